@@ -1,0 +1,69 @@
+# Build helpers shared by the plug-in, the tools, the tests and the benchmarks.
+
+# Warnings for our own sources only: JUCE's sources trip GCC 12's false
+# -Wdangling-pointer alarms, so they are compiled with JUCE's defaults.
+set (TERVANE_WARNING_FLAGS
+     -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wreorder
+     -Wunused -Wsign-compare -Wno-missing-field-initializers)
+
+set (TERVANE_JUCE_MODULES
+     juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
+     juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_basics
+     juce::juce_audio_formats juce::juce_audio_processors juce::juce_audio_devices
+     juce::juce_audio_utils juce::juce_dsp)
+
+set (TERVANE_JUCE_CONFIG
+     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+     JUCE_WEB_BROWSER=0
+     JUCE_USE_CURL=0
+     JUCE_DISPLAY_SPLASH_SCREEN=0
+     JUCE_REPORT_APP_USAGE=0
+     JUCE_USE_FLAC=1
+     JUCE_USE_OGGVORBIS=1
+     JUCE_INCLUDE_FLAC_CODE=0
+     JUCE_INCLUDE_OGGVORBIS_CODE=0
+     JUCE_JACK=0
+     JUCE_STRICT_REFCOUNTEDPOINTER=1
+     JUCE_VST3_CAN_REPLACE_VST2=0
+     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+# tervane_add_juce_library (<name> <hosting ON|OFF>)
+# One static, position-independent, hidden-visibility copy of the JUCE modules.
+# Consumers get JUCE's include paths and definitions through the interface.
+function (tervane_add_juce_library name hosting)
+    add_library (${name} STATIC)
+    target_link_libraries (${name} PRIVATE ${TERVANE_JUCE_MODULES})
+
+    set (defs ${TERVANE_JUCE_CONFIG})
+    if (hosting)
+        list (APPEND defs JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
+    else()
+        list (APPEND defs JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_LV2=0)
+    endif()
+
+    target_compile_definitions (${name} PUBLIC ${defs})
+
+    # Re-export what JUCE's interface targets give their direct consumers.
+    foreach (module IN LISTS TERVANE_JUCE_MODULES)
+        target_include_directories (${name} INTERFACE
+            $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions (${name} INTERFACE
+            $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+    endforeach()
+
+    target_link_libraries (${name} PUBLIC
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        PkgConfig::NIMBRA_CODECS
+        ${CMAKE_DL_LIBS})
+
+    set_target_properties (${name} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        C_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# tervane_apply_warnings (<target>): strict warnings on the target's own sources.
+function (tervane_apply_warnings target)
+    target_compile_options (${target} PRIVATE ${TERVANE_WARNING_FLAGS})
+endfunction()

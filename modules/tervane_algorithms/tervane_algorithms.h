@@ -1,0 +1,20 @@
+/*******************************************************************************
+ BEGIN_JUCE_MODULE_DECLARATION
+
+  ID:                 tervane_algorithms
+  vendor:             tervane
+  version:            1.0.1
+  name:               tervane_algorithms
+  description:        Diffusers, pitch shifter, transient shaper, tone filter and BBD compander.
+  license:            GPL-3.0-or-later
+  dependencies:       tervane_dsp
+
+ END_JUCE_MODULE_DECLARATION
+*******************************************************************************/
+
+#pragma once
+#define TERVANE_ALGORITHMS_H_INCLUDED
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <tervane_dsp/tervane_dsp.h>

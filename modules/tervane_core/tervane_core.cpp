@@ -1,0 +1,13 @@
+#ifdef TERVANE_CORE_H_INCLUDED
+ #error "Incorrect use of JUCE cpp file"
+#endif
+
+#include "tervane_core.h"
+
+#include "parameters/CustomAudioParameterGeneral.cpp"
+#include "parameters/CustomAudioParameterFloat.cpp"
+#include "parameters/CustomAudioParameterDoubleLog.cpp"
+#include "parameters/CustomAudioParameterBool.cpp"
+#include "parameters/CustomAudioParameterChoice.cpp"
+#include "processor/SafeFileWriter.cpp"
+#include "processor/SuperAudioProcessor.cpp"

@@ -1,0 +1,31 @@
+/*******************************************************************************
+ BEGIN_JUCE_MODULE_DECLARATION
+
+  ID:                 tervane_core
+  vendor:             tervane
+  version:            1.0.1
+  name:               Tervane core
+  description:        Parameters, processor and editor base classes, control components, help and look-and-feel base.
+  license:            GPL-3.0-or-later
+  dependencies:       juce_audio_processors, juce_audio_utils, juce_gui_extra, juce_dsp, tervane_dsp
+
+ END_JUCE_MODULE_DECLARATION
+*******************************************************************************/
+
+#pragma once
+#define TERVANE_CORE_H_INCLUDED
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <tervane_dsp/tervane_dsp.h>
+
+#include "parameters/CustomAudioParameterGeneral.h"
+#include "parameters/CustomAudioParameterFloat.h"
+#include "parameters/CustomAudioParameterDoubleLog.h"
+#include "parameters/CustomAudioParameterBool.h"
+#include "parameters/CustomAudioParameterChoice.h"
+#include "processor/SafeFileWriter.h"
+#include "processor/SuperAudioProcessor.h"
