@@ -99,8 +99,12 @@ TEST_P (ParameterTable, MatchesTheTableInHostOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (HostParameters, ParameterTable, ::testing::Range (0, 17),
-                          [] (const auto& info) { return std::string (hostParameters[info.param].id); });
+std::string parameterName (const ::testing::TestParamInfo<int>& row)
+{
+    return hostParameters[row.param].id;
+}
+
+INSTANTIATE_TEST_SUITE_P (HostParameters, ParameterTable, ::testing::Range (0, 17), parameterName);
 
 TEST (ProcessorShell, HasExactlySeventeenHostParametersAndTwoSettings)
 {
