@@ -1,0 +1,48 @@
+#include "RenderOptions.h"
+#include "Renderer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    RenderOptions options;
+    const auto error = options.parse (args);
+
+    if (options.showHelp)
+    {
+        std::cout << RenderOptions::getUsage();
+        return 0;
+    }
+
+    if (error.isNotEmpty())
+    {
+        std::cerr << "nimbra-render: " << error << "\n\n" << RenderOptions::getUsage();
+        return 1;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::Result result = juce::Result::ok();
+
+    {
+        Renderer renderer (options);
+        result = renderer.run();
+    }
+
+    if (result.failed())
+    {
+        std::cerr << "nimbra-render: " << result.getErrorMessage() << "\n";
+        return 2;
+    }
+
+    if (! options.quiet)
+        std::cerr << "nimbra-render: wrote " << options.output.getFullPathName() << "\n";
+
+    return 0;
+}

@@ -1,0 +1,332 @@
+#include "Renderer.h"
+
+#include "PluginProcessor.h"
+
+using namespace juce::kavo;
+
+Renderer::Renderer (const RenderOptions& optionsToUse) : options (optionsToUse)
+{
+}
+
+Renderer::~Renderer()
+{
+    if (hosted != nullptr)
+        hosted->releaseResources();
+}
+
+juce::AudioBuffer<float> Renderer::makeExcitation (double rate)
+{
+    const auto length = (int) (2.5 * rate);
+    juce::AudioBuffer<float> buffer (2, length);
+    buffer.clear();
+
+    const double notes[] = { 110.0, 164.81, 220.0, 277.18, 329.63 };
+    juce::Random rng (2026);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto t = (double) i / rate;
+            double sample = 0.0;
+
+            for (size_t n = 0; n < std::size (notes); ++n)
+            {
+                // Each note starts a little later, like a strummed chord.
+                const auto onset = 0.04 * (double) n + (ch == 1 ? 0.003 : 0.0);
+
+                if (t >= onset)
+                {
+                    const auto local = t - onset;
+                    sample += 0.12 * std::sin (juce::MathConstants<double>::twoPi * notes[n] * local) * std::exp (-3.0 * local);
+                }
+            }
+
+            if (i < (int) (0.004 * rate))
+                sample += 0.3 * (rng.nextDouble() * 2.0 - 1.0);
+
+            data[i] = (float) sample;
+        }
+    }
+
+    return buffer;
+}
+
+juce::Result Renderer::loadInput()
+{
+    if (options.input == juce::File())
+    {
+        sampleRate = options.sampleRate;
+        input = makeExcitation (sampleRate);
+        return juce::Result::ok();
+    }
+
+    if (! options.input.existsAsFile())
+        return juce::Result::fail ("cannot read the input file " + options.input.getFullPathName() + ": it does not exist");
+
+    juce::AudioFormatManager audioFormats;
+    audioFormats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (audioFormats.createReaderFor (options.input));
+
+    if (reader == nullptr)
+        return juce::Result::fail ("cannot read the input file " + options.input.getFullPathName() + ": not a WAV, AIFF, FLAC or Ogg file");
+
+    if (reader->lengthInSamples > (juce::int64) (reader->sampleRate * 3600.0) || reader->sampleRate < 8000.0 || reader->sampleRate > 384000.0)
+        return juce::Result::fail ("cannot use the input file " + options.input.getFullPathName() + ": longer than an hour or an unusual sample rate");
+
+    sampleRate = reader->sampleRate;
+    const auto length = (int) reader->lengthInSamples;
+    input.setSize (2, length);
+    input.clear();
+
+    if (! reader->read (&input, 0, length, 0, true, reader->numChannels > 1))
+        return juce::Result::fail ("cannot read the input file " + options.input.getFullPathName());
+
+    // A mono file feeds both inputs.
+    if (reader->numChannels == 1)
+        input.copyFrom (1, 0, input, 0, 0, length);
+
+    return juce::Result::ok();
+}
+
+static juce::Result textToNormalised (CustomAudioParameterGeneral& param, const juce::String& text, float& normalised)
+{
+    const auto id = param.getParameterID();
+
+    if (auto* choice = dynamic_cast<CustomAudioParameterChoice*> (&param))
+    {
+        for (int i = 0; i < choice->choices.size(); ++i)
+        {
+            if (choice->choices[i].equalsIgnoreCase (text))
+            {
+                normalised = choice->indexToNormalised (i);
+                return juce::Result::ok();
+            }
+        }
+
+        return juce::Result::fail ("value \"" + text + "\" for " + id + " is not one of " + choice->choices.joinIntoString (", "));
+    }
+
+    if (auto* toggle = dynamic_cast<CustomAudioParameterBool*> (&param))
+    {
+        if (text.equalsIgnoreCase (toggle->onText) || text == "1")
+            normalised = 1.0f;
+        else if (text.equalsIgnoreCase (toggle->offText) || text == "0")
+            normalised = 0.0f;
+        else
+            return juce::Result::fail ("value \"" + text + "\" for " + id + " must be " + toggle->onText + " or " + toggle->offText);
+
+        return juce::Result::ok();
+    }
+
+    if (param.isShowingTextAtMinimum() && text.equalsIgnoreCase (param.getTextAtMinimum()))
+    {
+        normalised = 0.0f;
+        return juce::Result::ok();
+    }
+
+    const auto number = text.trim();
+    const auto looksNumeric = number.isNotEmpty()
+                              && number.containsOnly ("0123456789.-+eE")
+                              && number.containsAnyOf ("0123456789");
+
+    if (! looksNumeric || ! std::isfinite (number.getDoubleValue()))
+        return juce::Result::fail ("value \"" + text + "\" for " + id + " is not a number");
+
+    const auto value = number.getDoubleValue();
+    double minimum = 0.0, maximum = 0.0;
+
+    if (auto* linear = dynamic_cast<CustomAudioParameterFloat*> (&param))
+    {
+        minimum = linear->getRange().start;
+        maximum = linear->getRange().end;
+    }
+    else if (auto* logarithmic = dynamic_cast<CustomAudioParameterDoubleLog*> (&param))
+    {
+        minimum = logarithmic->minimum;
+        maximum = logarithmic->maximum;
+    }
+
+    if (value < minimum || value > maximum)
+        return juce::Result::fail ("value " + number + " for " + id + " is out of range ("
+                                   + juce::String (minimum) + " to " + juce::String (maximum) + " " + param.getLabel() + ")");
+
+    normalised = param.getValueForText (number);
+    return juce::Result::ok();
+}
+
+juce::Result Renderer::configureParameters()
+{
+    // The linked processor reads the preset and the texts in every mode; with --plugin its
+    // values are then handed to the hosted instance by host index.
+    reference = std::make_unique<NimbraNimbraAudioProcessor>();
+
+    if (options.preset != juce::File())
+    {
+        auto xml = juce::XmlDocument::parse (options.preset);
+
+        if (! options.preset.existsAsFile() || xml == nullptr || ! xml->hasTagName (reference->getRootTag()))
+            return juce::Result::fail ("cannot load the preset " + options.preset.getFullPathName());
+
+        reference->loadPresetFile (options.preset);
+    }
+
+    for (const auto& name : options.settingOrder)
+    {
+        auto* param = reference->getParameterForID (name, true);
+
+        if (param == nullptr)
+            return juce::Result::fail ("unknown parameter " + name);
+
+        float normalised = 0.0f;
+        const auto result = textToNormalised (*param, options.settings[name], normalised);
+
+        if (result.failed())
+            return result;
+
+        param->setValueNotifyingHost (normalised);
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result Renderer::createTarget()
+{
+    if (options.plugin == juce::File())
+    {
+        target = reference.get();
+    }
+    else
+    {
+        formats.addFormat (new juce::VST3PluginFormat());
+        juce::OwnedArray<juce::PluginDescription> found;
+        formats.getFormat (0)->findAllTypesForFile (found, options.plugin.getFullPathName());
+
+        if (found.isEmpty())
+            return juce::Result::fail ("cannot load the plug-in " + options.plugin.getFullPathName());
+
+        juce::String error;
+        hosted = formats.createPluginInstance (*found[0], sampleRate, options.blockSize, error);
+
+        if (hosted == nullptr)
+            return juce::Result::fail ("cannot load the plug-in " + options.plugin.getFullPathName() + ": " + error);
+
+        const auto& source = reference->getParameters();
+        const auto& destination = hosted->getParameters();
+
+        if (destination.size() < source.size())
+            return juce::Result::fail ("the plug-in " + options.plugin.getFullPathName() + " has unexpected parameters");
+
+        for (int i = 0; i < source.size(); ++i)
+            destination[i]->setValueNotifyingHost (source[i]->getValue());
+
+        target = hosted.get();
+    }
+
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    target->setBusesLayout (stereo);
+    target->setRateAndBufferSizeDetails (sampleRate, options.blockSize);
+    target->prepareToPlay (sampleRate, options.blockSize);
+    return juce::Result::ok();
+}
+
+void Renderer::showProgress (double fraction)
+{
+    if (options.quiet || juce::Time::getMillisecondCounter() - startTime < 1000)
+        return;
+
+    const auto percent = juce::roundToInt (fraction * 100.0);
+
+    if (percent == lastProgress)
+        return;
+
+    lastProgress = percent;
+    const auto filled = percent * 40 / 100;
+    std::cerr << "\r[" << juce::String::repeatedString ("#", filled) << juce::String::repeatedString (" ", 40 - filled) << "] "
+              << percent << "%" << (percent >= 100 ? "\n" : "") << std::flush;
+}
+
+juce::Result Renderer::render()
+{
+    const auto tail = (int) std::ceil (options.tailSeconds * sampleRate);
+    const auto total = input.getNumSamples() + tail;
+    output.setSize (2, total);
+
+    juce::AudioBuffer<float> block (2, options.blockSize);
+    juce::MidiBuffer midi;
+    startTime = juce::Time::getMillisecondCounter();
+
+    for (int position = 0; position < total; position += options.blockSize)
+    {
+        const auto length = juce::jmin (options.blockSize, total - position);
+        block.setSize (2, length, false, false, true);
+        block.clear();
+
+        const auto available = juce::jmin (length, input.getNumSamples() - position);
+
+        for (int ch = 0; ch < 2 && available > 0; ++ch)
+            block.copyFrom (ch, 0, input, ch, position, available);
+
+        target->processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, position, block, ch, 0, length);
+
+        showProgress ((double) (position + length) / (double) total);
+    }
+
+    if (lastProgress >= 0 && lastProgress < 100)
+        std::cerr << "\n";
+
+    return juce::Result::ok();
+}
+
+juce::Result Renderer::writeOutput()
+{
+    const auto folder = options.output.getParentDirectory();
+
+    if (! folder.isDirectory() || options.output.isDirectory())
+        return juce::Result::fail ("cannot write the output file " + options.output.getFullPathName() + ": no such folder");
+
+    // The result appears only when complete: a failure leaves no partial file behind.
+    juce::TemporaryFile temp (options.output, juce::TemporaryFile::useHiddenFile);
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
+
+        if (! stream->openedOk())
+            return juce::Result::fail ("cannot write the output file " + options.output.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
+
+        if (writer == nullptr)
+            return juce::Result::fail ("cannot write the output file " + options.output.getFullPathName());
+
+        stream.release(); // the writer owns it now
+
+        if (! writer->writeFromAudioSampleBuffer (output, 0, output.getNumSamples()))
+            return juce::Result::fail ("cannot write the output file " + options.output.getFullPathName() + ": the write failed");
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot write the output file " + options.output.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+juce::Result Renderer::run()
+{
+    for (auto step : { &Renderer::loadInput, &Renderer::configureParameters, &Renderer::createTarget, &Renderer::render, &Renderer::writeOutput })
+    {
+        const auto result = (this->*step)();
+
+        if (result.failed())
+            return result;
+    }
+
+    return juce::Result::ok();
+}
