@@ -1,0 +1,42 @@
+#pragma once
+
+namespace juce::kavo
+{
+
+/** One all-pass section with a long, gliding delay: transfer (z^-D - g) / (1 - g z^-D), with
+    its stored state scaled by 1 - g^2. */
+class AllPassFilter
+{
+public:
+    static constexpr int maximumDelayInSamples = 384000;
+
+    AllPassFilter();
+
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+
+    /** Clears the stored audio and ends any delay glide at its target. */
+    void reset();
+
+    /** Delay in samples; a change glides with a 10 ms slew. */
+    void setDelay (float newDelayInSamples);
+
+    void setCoefficient (float newCoefficient) noexcept { coefficient = newCoefficient; }
+    float getCoefficient() const noexcept { return coefficient; }
+
+    /** Returns the section's output for one sample of a channel (not limited). */
+    float processSample (int channel, float input) noexcept
+    {
+        const auto delayed = delayLine.popSample (channel, -1.0f, true);
+        const auto output = delayed - coefficient * input;
+        delayLine.pushSample (channel, input + coefficient * output, -1, true);
+        return output;
+    }
+
+private:
+    DelayLineSlew<float, DelayLineInterpolationTypes::Lagrange3rd> delayLine { maximumDelayInSamples };
+    float coefficient = 0.5f;
+
+    JUCE_LEAK_DETECTOR (AllPassFilter)
+};
+
+} // namespace juce::kavo

@@ -1,0 +1,38 @@
+#pragma once
+
+namespace juce::kavo
+{
+
+/** A feedback comb filter whose feedback passes a fixed one-pole low-pass (unity gain at DC). */
+class CombFilter
+{
+public:
+    explicit CombFilter (int maximumDelayInSamples);
+
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+
+    /** Clears the line and the low-pass states. */
+    void reset();
+
+    /** Delay in samples; the read glides towards it. */
+    void setDelay (float newDelayInSamples);
+
+    /** Returns the delayed sample of the channel and writes input + feedback x low-passed
+        delayed sample. */
+    float processSample (int channel, float input, float feedback) noexcept
+    {
+        const auto delayed = delayLine.popSample (channel, -1.0f, true);
+        auto& state = states[(size_t) channel];
+        state = 0.2f * state + 0.8f * delayed;
+        delayLine.pushSample (channel, input + feedback * state, -1, true);
+        return delayed;
+    }
+
+private:
+    DelayLineSlew<float, DelayLineInterpolationTypes::Lagrange3rd> delayLine;
+    std::vector<float> states;
+
+    JUCE_LEAK_DETECTOR (CombFilter)
+};
+
+} // namespace juce::kavo

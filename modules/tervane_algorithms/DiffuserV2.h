@@ -1,0 +1,52 @@
+#pragma once
+
+namespace juce::kavo
+{
+
+/** A chain of up to 48 long all-pass sections with feedback from the chain's output to its
+    input and a hard limit to [-1, 1] after every section.
+
+    All 48 sections are built at construction and their memory is sized in prepare(), whatever
+    the number in use; sections beyond that number are neither processed nor touched.
+*/
+class DiffuserV2
+{
+public:
+    static constexpr int maximumNumberOfSections = 48;
+
+    DiffuserV2();
+
+    /** Base delay of the sections in seconds; applies at the next process(). */
+    void setBaseDelayValue (float seconds);
+
+    /** Number of sections in use, 0 to 48; applies at the next process(). */
+    void setNumberAPFs (int newNumberOfSections);
+
+    /** Gain from the chain's output back to its input; takes effect at once. */
+    void setFeedback (float newFeedback) noexcept { feedback = newFeedback; }
+
+    void prepare (double newSampleRate, int maximumBlockSize, int newNumChannels);
+
+    /** Clears every section and the feedback memory. */
+    void reset();
+
+    void process (dsp::AudioBlock<float> block);
+
+private:
+    void applySettings();
+
+    OwnedArray<AllPassFilter> sections;
+    std::vector<float> previousOutput;
+    float feedback = 0.0f;
+    float baseDelay = 0.3f;
+    float distributionFactor = 0.0f;
+    float diffusion = 0.5f;
+    int numberOfSections = 4;
+    double sampleRate = 44100.0;
+    int numChannels = -1;
+    bool settingsChanged = false;
+
+    JUCE_LEAK_DETECTOR (DiffuserV2)
+};
+
+} // namespace juce::kavo
