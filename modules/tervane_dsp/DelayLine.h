@@ -1,0 +1,353 @@
+#pragma once
+
+namespace juce::kavo
+{
+
+/** Compile-time tags choosing how DelayLine reads between stored samples. */
+namespace DelayLineInterpolationTypes
+{
+/** Integer delay, no interpolation. */
+struct None
+{
+};
+
+/** Straight line between the two neighbouring samples. */
+struct Linear
+{
+};
+
+/** Third-order Lagrange polynomial through four samples. */
+struct Lagrange3rd
+{
+};
+
+/** First-order Thiran all-pass: flat magnitude, for fixed fractional delays. */
+struct Thiran
+{
+};
+} // namespace DelayLineInterpolationTypes
+
+/** Multichannel circular delay line: push one sample and pop one (interpolated) sample per
+    channel and tick. Pushing then popping with delay d returns the sample pushed d ticks ago.
+
+    The line can freeze: the stored audio is kept and played back as a loop of the whole ring,
+    with the loop seam faded out when freezing starts; after unfreezing, new input is
+    cross-faded back in over 10000 writes.
+
+    The ring length is fixed at construction. The ring is allocated zeroed by the system in
+    prepare(), and reset() only clears it when something was written since, so a large line
+    that is never used costs neither resident memory nor reset time.
+*/
+template <typename SampleType, typename InterpolationType = DelayLineInterpolationTypes::Linear>
+class DelayLine
+{
+public:
+    DelayLine() :
+        DelayLine (0) {}
+
+    explicit DelayLine (int maximumDelayInSamples) :
+        totalSize (jmax (4, maximumDelayInSamples + 2))
+    {
+    }
+
+    DelayLine (DelayLine&&) noexcept = default;
+    DelayLine& operator= (DelayLine&&) noexcept = default;
+    virtual ~DelayLine() = default;
+
+    /** Clamps to 0 … totalSize - 1 samples. */
+    virtual void setDelay (SampleType newDelayInSamples)
+    {
+        const auto upperLimit = (SampleType) (totalSize - 1);
+
+        if (newDelayInSamples < SampleType (0))
+        {
+            delay = SampleType (0);
+            delayInt = 0;
+            delayFrac = SampleType (0);
+        }
+        else if (newDelayInSamples > upperLimit)
+        {
+            delay = upperLimit;
+            delayInt = totalSize - 1;
+            delayFrac = SampleType (0);
+        }
+        else
+        {
+            delay = newDelayInSamples;
+            delayInt = (int) std::floor (newDelayInSamples);
+            delayFrac = newDelayInSamples - (SampleType) delayInt;
+        }
+    }
+
+    SampleType getDelay() const noexcept { return delay; }
+
+    virtual void prepare (double newSampleRate, int maximumBlockSize, int numChannels)
+    {
+        ignoreUnused (maximumBlockSize);
+        jassert (numChannels >= 0);
+
+        sampleRate = newSampleRate;
+        const auto channels = (size_t) jmax (0, numChannels);
+
+        if (channels != numRingChannels)
+        {
+            // Zeroed by the system: pages of a ring that is never written stay unbacked.
+            bufferData.allocate (channels * (size_t) totalSize * sizeof (SampleType));
+            numRingChannels = bufferData.get() != nullptr ? channels : 0;
+            bufferClear = true;
+        }
+
+        writePos.resize (channels);
+        readPos.resize (channels);
+        unfreezeCounter.resize (channels);
+        thiranState.resize (channels);
+
+        reset();
+    }
+
+    /** Rewinds the indices and silences the ring; freeze state and delay are kept. */
+    virtual void reset()
+    {
+        std::fill (writePos.begin(), writePos.end(), 0);
+        std::fill (readPos.begin(), readPos.end(), 0);
+        std::fill (unfreezeCounter.begin(), unfreezeCounter.end(), 0);
+        std::fill (thiranState.begin(), thiranState.end(), SampleType (0));
+
+        if (! bufferClear)
+        {
+            std::fill (getRing (0), getRing (0) + numRingChannels * (size_t) totalSize, SampleType (0));
+            bufferClear = true;
+        }
+    }
+
+    /** Freezing fades the loop seam out; unfreezing cross-fades new input back in slowly. */
+    virtual void enableFreezing (bool shouldFreeze)
+    {
+        if (shouldFreeze == frozen)
+            return;
+
+        // A silent ring needs no seam fade (and stays untouched).
+        if (shouldFreeze && ! bufferClear)
+        {
+            for (size_t ch = 0; ch < numRingChannels; ++ch)
+            {
+                auto* channelRing = getRing ((int) ch);
+                auto backwards = writePos[ch];
+                auto forwards = writePos[ch];
+
+                for (int i = 0; i < freezeFadeLength; ++i)
+                {
+                    const auto fade = (SampleType) i / (SampleType) freezeFadeLength;
+                    channelRing[backwards] *= fade;
+                    channelRing[forwards] *= fade;
+                    backwards = (backwards - 1 + totalSize) % totalSize;
+                    forwards = (forwards + 1) % totalSize;
+                }
+            }
+        }
+        else if (! shouldFreeze)
+        {
+            std::fill (unfreezeCounter.begin(), unfreezeCounter.end(), unfreezeFadeLength);
+        }
+
+        frozen = shouldFreeze;
+    }
+
+    bool isFrozen() const noexcept { return frozen; }
+
+    /** Writes one sample. A positive writeOffset writes that many places ahead of the write
+        index; a frozen line keeps its contents but still moves its write index. */
+    virtual void pushSample (int channel, SampleType sample, int writeOffset = -1, bool updateWritePointer = true)
+    {
+        const auto ch = (size_t) channel;
+
+        if (! frozen)
+        {
+            auto index = writePos[ch];
+
+            if (writeOffset > 0)
+                index = (index + totalSize + writeOffset) % totalSize;
+
+            auto* channelRing = getRing (channel);
+
+            if (const auto remaining = unfreezeCounter[ch]; remaining > 0)
+            {
+                unfreezeCounter[ch] = remaining - 1;
+                sample += ((SampleType) remaining / (SampleType) unfreezeFadeLength) * (channelRing[index] - sample);
+            }
+
+            channelRing[index] = sample;
+            bufferClear = false;
+        }
+
+        if (updateWritePointer)
+            moveDown (writePos[ch]);
+    }
+
+    /** Reads one sample; a negative delay keeps the current one. Extra taps read in the same
+        tick pass updateReadPointer = false so that the read index moves once per tick. */
+    virtual SampleType popSample (int channel, SampleType delayInSamples = -1, bool updateReadPointer = true)
+    {
+        if (delayInSamples >= SampleType (0))
+            setDelay (delayInSamples);
+
+        return readAndAdvance (channel, updateReadPointer);
+    }
+
+    int getTotalSize() const noexcept { return totalSize; }
+    int getNumChannels() const noexcept { return (int) numRingChannels; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+protected:
+    /** Shared tail of every read: the bookkeeping of the interpolation type, the read itself and the
+        read index update. */
+    SampleType readAndAdvance (int channel, bool updateReadPointer) noexcept
+    {
+        if constexpr (std::is_same_v<InterpolationType, DelayLineInterpolationTypes::Lagrange3rd>)
+        {
+            // Centre the four-point window on the wanted position.
+            if (delayInt > 0 && delayFrac <= SampleType (1))
+            {
+                --delayInt;
+                delayFrac += SampleType (1);
+            }
+        }
+        else if constexpr (std::is_same_v<InterpolationType, DelayLineInterpolationTypes::Thiran>)
+        {
+            // Keep the fraction in the range where the all-pass behaves well.
+            if (delayFrac < SampleType (0.618) && delayInt > 0)
+            {
+                --delayInt;
+                delayFrac += SampleType (1);
+            }
+
+            thiranAlpha = (SampleType (1) - delayFrac) / (SampleType (1) + delayFrac);
+        }
+
+        const auto ch = (size_t) channel;
+        const auto result = interpolateSample (channel);
+
+        if (updateReadPointer)
+            moveDown (readPos[ch]);
+
+        return result;
+    }
+
+    SampleType interpolateSample (int channel) noexcept
+    {
+        const auto ch = (size_t) channel;
+        const auto* channelRing = getRing (channel);
+
+        if constexpr (std::is_same_v<InterpolationType, DelayLineInterpolationTypes::None>)
+        {
+            // Both terms are below totalSize, so one subtraction wraps the sum.
+            auto index = readPos[ch] + delayInt;
+
+            if (index >= totalSize)
+                index -= totalSize;
+
+            return channelRing[index];
+        }
+        else if constexpr (std::is_same_v<InterpolationType, DelayLineInterpolationTypes::Linear>)
+        {
+            auto index1 = readPos[ch] + delayInt;
+            auto index2 = index1 + 1;
+
+            if (index2 >= totalSize)
+            {
+                index1 %= totalSize;
+                index2 %= totalSize;
+            }
+
+            const auto value1 = channelRing[index1];
+            const auto value2 = channelRing[index2];
+            return value1 + delayFrac * (value2 - value1);
+        }
+        else if constexpr (std::is_same_v<InterpolationType, DelayLineInterpolationTypes::Lagrange3rd>)
+        {
+            auto index1 = readPos[ch] + delayInt;
+            auto index2 = index1 + 1;
+            auto index3 = index1 + 2;
+            auto index4 = index1 + 3;
+
+            if (index4 >= totalSize)
+            {
+                index1 %= totalSize;
+                index2 %= totalSize;
+                index3 %= totalSize;
+                index4 %= totalSize;
+            }
+
+            const auto value1 = channelRing[index1];
+            const auto value2 = channelRing[index2];
+            const auto value3 = channelRing[index3];
+            const auto value4 = channelRing[index4];
+
+            const auto d1 = delayFrac - SampleType (1);
+            const auto d2 = delayFrac - SampleType (2);
+            const auto d3 = delayFrac - SampleType (3);
+
+            const auto c1 = -d1 * d2 * d3 / SampleType (6);
+            const auto c2 = d2 * d3 / SampleType (2);
+            const auto c3 = -d1 * d3 / SampleType (2);
+            const auto c4 = d1 * d2 / SampleType (6);
+
+            return value1 * c1 + delayFrac * (value2 * c2 + value3 * c3 + value4 * c4);
+        }
+        else
+        {
+            static_assert (std::is_same_v<InterpolationType, DelayLineInterpolationTypes::Thiran>,
+                           "Unknown delay line interpolation type");
+
+            auto index1 = readPos[ch] + delayInt;
+            auto index2 = index1 + 1;
+
+            if (index2 >= totalSize)
+            {
+                index1 %= totalSize;
+                index2 %= totalSize;
+            }
+
+            SampleType output;
+
+            if (delayFrac == SampleType (0))
+                output = channelRing[index1];
+            else
+                output = channelRing[index2] + thiranAlpha * (channelRing[index1] - thiranState[ch]);
+
+            thiranState[ch] = output;
+            return output;
+        }
+    }
+
+    /** One step down the ring, wrapping below 0 (the same as (index - 1 + totalSize) mod totalSize). */
+    void moveDown (int& index) const noexcept
+    {
+        if (--index < 0)
+            index += totalSize;
+    }
+
+    SampleType* getRing (int channel) const noexcept
+    {
+        return static_cast<SampleType*> (bufferData.get()) + (size_t) channel * (size_t) totalSize;
+    }
+
+    double sampleRate = 44100.0;
+    ZeroedMemoryBlock bufferData;
+    size_t numRingChannels = 0;
+    bool bufferClear = true;
+    std::vector<SampleType> thiranState;
+    std::vector<int> writePos, readPos;
+    SampleType delay = 0, delayFrac = 0;
+    int delayInt = 0;
+    int totalSize = 4;
+    SampleType thiranAlpha = 0;
+    bool frozen = false;
+    static constexpr int freezeFadeLength = 100;
+    static constexpr int unfreezeFadeLength = 10000;
+    std::vector<int> unfreezeCounter;
+
+    JUCE_LEAK_DETECTOR (DelayLine)
+};
+
+} // namespace juce::kavo

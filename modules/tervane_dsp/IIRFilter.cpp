@@ -1,0 +1,6 @@
+namespace juce::kavo
+{
+
+template class IIRFilter<float>;
+
+} // namespace juce::kavo

@@ -1,0 +1,7 @@
+namespace juce::kavo
+{
+
+template class LogSmoothedValue<float>;
+template class LogSmoothedValue<double>;
+
+} // namespace juce::kavo

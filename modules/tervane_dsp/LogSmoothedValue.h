@@ -1,0 +1,220 @@
+#pragma once
+
+namespace juce::kavo
+{
+
+/** A value that moves to each new target over a fixed number of samples along an exponential
+    curve, with an independent ramp per channel. A channel argument of -1 addresses every channel.
+
+    With the default shape (-80 dB floor, -40 dB at mid-ramp) and the slow-start curve, a fade
+    from silence rises as a straight line in decibels.
+*/
+template <typename SampleType>
+class LogSmoothedValue
+{
+public:
+    LogSmoothedValue() { changeLogParameters (-80.0, -40.0); }
+
+    /** Sets the level the shape starts from and the level it passes at mid-ramp. Takes effect
+        at the next reset(). */
+    void changeLogParameters (double floorDb, double midDb)
+    {
+        floorGain = (float) std::pow (10.0, floorDb / 20.0);
+        midGain = (float) std::pow (10.0, midDb / 20.0);
+        midShapeRising = (midGain - floorGain) / (1.0f - floorGain);
+        midShapeFalling = 1.0f - midShapeRising;
+    }
+
+    /** Sets the ramp length, the curve and the channel count, and ends every running ramp at its
+        target. When the channel count changes, every channel takes over the old first channel's
+        target. */
+    void reset (double sampleRate, double rampLengthInSeconds, bool slowStartCurve = true, int numChannels = 1)
+    {
+        if (numChannels != (int) currentValue.size())
+        {
+            const auto oldTarget = targetValue.empty() ? SampleType() : targetValue[0];
+            const auto size = (size_t) jmax (0, numChannels);
+            currentValue.resize (size);
+            rampShape.resize (size);
+            targetValue.assign (size, oldTarget);
+            rampStart.resize (size);
+            countdown.resize (size);
+        }
+
+        stepsToTarget = (int) std::floor (rampLengthInSeconds * sampleRate);
+
+        if (stepsToTarget > 0)
+        {
+            // s <- s * m + increment, started at floorGain, reaches 1 after N steps and is
+            // at the chosen mid shape after N/2.
+            const double mid = slowStartCurve ? midShapeRising : midShapeFalling;
+            const double n = (double) stepsToTarget;
+            shapeMultiplier = (float) std::pow (1.0 / mid - 1.0, 2.0 / n);
+            const double m = (double) shapeMultiplier;
+            const double d = std::pow (m, n);
+            shapeIncrement = (float) ((1.0 - (double) floorGain * d) * (m - 1.0) / (d - 1.0));
+        }
+        else
+        {
+            // Every change is immediate, so the shape is never run.
+            shapeMultiplier = 1.0f;
+            shapeIncrement = 0.0f;
+        }
+
+        for (size_t ch = 0; ch < currentValue.size(); ++ch)
+        {
+            rampShape[ch] = 1.0f;
+            currentValue[ch] = targetValue[ch];
+            countdown[ch] = 0;
+        }
+    }
+
+    /** Starts a full-length ramp from the current value towards a new target. Giving the same
+        target again leaves a running ramp alone. */
+    void setTargetValue (SampleType newValue, int channel = -1)
+    {
+        if (channel < 0)
+        {
+            for (size_t ch = 0; ch < currentValue.size(); ++ch)
+                setTargetForChannel (newValue, ch);
+        }
+        else
+        {
+            setTargetForChannel (newValue, (size_t) channel);
+        }
+    }
+
+    /** Jumps to a value without ramping. */
+    void setCurrentAndTargetValue (SampleType value, int channel = -1)
+    {
+        const auto apply = [this, value] (size_t ch)
+        {
+            currentValue[ch] = value;
+            targetValue[ch] = value;
+            rampShape[ch] = 1.0f;
+            countdown[ch] = 0;
+        };
+
+        if (channel < 0)
+        {
+            for (size_t ch = 0; ch < currentValue.size(); ++ch)
+                apply (ch);
+        }
+        else
+        {
+            apply ((size_t) channel);
+        }
+    }
+
+    /** Advances the channel's ramp by one sample and returns the new value. */
+    SampleType getNextValue (int channel = 0) noexcept
+    {
+        const auto ch = (size_t) channel;
+
+        if (countdown[ch] < 1)
+            return targetValue[ch];
+
+        --countdown[ch];
+        rampShape[ch] = rampShape[ch] * shapeMultiplier + shapeIncrement;
+        currentValue[ch] = rampStart[ch] + (targetValue[ch] - rampStart[ch]) * (SampleType) rampShape[ch];
+        return currentValue[ch];
+    }
+
+    /** With -1, true while any channel is still ramping. */
+    bool isSmoothing (int channel = -1) const noexcept
+    {
+        if (channel >= 0)
+            return countdown[(size_t) channel] > 0;
+
+        for (auto c : countdown)
+            if (c > 0)
+                return true;
+
+        return false;
+    }
+
+    SampleType getTargetValue (int channel = 0) const noexcept { return targetValue[(size_t) channel]; }
+    SampleType getCurrentValue (int channel = 0) const noexcept { return currentValue[(size_t) channel]; }
+    int getNumChannels() const noexcept { return (int) currentValue.size(); }
+
+    /** Multiplies the samples by the channel's successive values. */
+    void applyGain (float* samples, int numSamples, int channel)
+    {
+        if (! isSmoothing (channel))
+        {
+            FloatVectorOperationsBase<float, int>::multiply (samples, (float) getTargetValue (channel), numSamples);
+            return;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] *= (float) getNextValue (channel);
+    }
+
+    /** A one-channel smoother drives every channel of the block with one ramp (one step per
+        sample); otherwise channel j of the block follows channel j of the smoother, and block
+        channels beyond the smoother's are left unchanged. */
+    void applyGain (dsp::AudioBlock<float> block)
+    {
+        const auto numBlockChannels = (int) block.getNumChannels();
+        const auto numSamples = (int) block.getNumSamples();
+        const auto numOwnChannels = getNumChannels();
+
+        if (numOwnChannels == 1 && numBlockChannels > 1)
+        {
+            if (isSmoothing (0))
+            {
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const auto value = (float) getNextValue (0);
+
+                    for (int ch = 0; ch < numBlockChannels; ++ch)
+                        block.getChannelPointer ((size_t) ch)[i] *= value;
+                }
+            }
+            else
+            {
+                for (int ch = 0; ch < numBlockChannels; ++ch)
+                    FloatVectorOperationsBase<float, int>::multiply (block.getChannelPointer ((size_t) ch), (float) getTargetValue (0), numSamples);
+            }
+
+            return;
+        }
+
+        for (int ch = 0; ch < jmin (numOwnChannels, numBlockChannels); ++ch)
+            applyGain (block.getChannelPointer ((size_t) ch), numSamples, ch);
+    }
+
+private:
+    void setTargetForChannel (SampleType newValue, size_t ch)
+    {
+        if (targetValue[ch] == newValue)
+            return;
+
+        targetValue[ch] = newValue;
+        countdown[ch] = stepsToTarget;
+
+        if (stepsToTarget > 0)
+        {
+            rampStart[ch] = currentValue[ch];
+            rampShape[ch] = floorGain;
+        }
+        else
+        {
+            currentValue[ch] = newValue;
+            rampShape[ch] = 1.0f;
+        }
+    }
+
+    std::vector<SampleType> currentValue { SampleType() };
+    std::vector<float> rampShape { 0.0f };
+    std::vector<SampleType> targetValue { SampleType() };
+    std::vector<SampleType> rampStart { SampleType() };
+    std::vector<int> countdown { 0 };
+    int stepsToTarget = 0;
+
+    float floorGain = 0.0f, midGain = 0.0f;
+    float midShapeRising = 0.0f, midShapeFalling = 0.0f;
+    float shapeMultiplier = 1.0f, shapeIncrement = 0.0f;
+};
+
+} // namespace juce::kavo

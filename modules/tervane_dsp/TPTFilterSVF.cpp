@@ -1,0 +1,6 @@
+namespace juce::kavo
+{
+
+template class TPTFilterSVF<float>;
+
+} // namespace juce::kavo

@@ -1,0 +1,6 @@
+namespace juce::kavo
+{
+
+template class TPTFilterSVFPlus<float>;
+
+} // namespace juce::kavo
