@@ -35,12 +35,12 @@ juce::File NimbraNimbraAudioProcessor::getSettingsFile()
 void NimbraNimbraAudioProcessor::addParameters()
 {
     const auto standard = getStandardCallback();
-    const auto reverb = [this]
+    const auto reverbCallback = [this]
     {
         reverbUpdateRequested.store (true);
         presetModified.store (true);
     };
-    const auto both = [this]
+    const auto bothCallback = [this]
     {
         processingUpdateRequested.store (true);
         reverbUpdateRequested.store (true);
@@ -74,18 +74,18 @@ void NimbraNimbraAudioProcessor::addParameters()
     paramInput->setTextAtMinimum (true, "OFF");
     paramOutput->setTextAtMinimum (true, "OFF");
 
-    paramDecay = addFloat ("DECAY", "Decay", "DECAY", 0.0f, 100.0f, 50.0f, 50.0f, reverb, "%");
-    paramTone = addFloat ("TONE", "Tone", "TONE", -100.0f, 100.0f, 0.0f, 0.0f, reverb, "%");
+    paramDecay = addFloat ("DECAY", "Decay", "DECAY", 0.0f, 100.0f, 50.0f, 50.0f, reverbCallback, "%");
+    paramTone = addFloat ("TONE", "Tone", "TONE", -100.0f, 100.0f, 0.0f, 0.0f, reverbCallback, "%");
     paramMix = addFloat ("MIX", "Mix", "MIX", 0.0f, 100.0f, 50.0f, 100.0f, standard, "%");
     paramExciter = addFloat ("EXCIT", "Exciter", "EXCITER", -100.0f, 100.0f, 0.0f, 0.0f, standard, "%");
-    paramChaos = addFloat ("CHAOS", "Chaos", "CHAOS", 0.0f, 100.0f, 0.0f, 0.0f, both, "%");
-    paramShimmerAmount = addFloat ("SHIMAMT", "Shimmer Amount", "SHIMMER", 0.0f, 100.0f, 50.0f, 10.0f, reverb, "%");
-    paramShimmerDelay = addFloat ("SHIMDLY", "Shimmer Delay", "DELAY", 200.0f, 3000.0f, 1800.0f, 1800.0f, reverb, "ms");
-    paramShimmerPitch = addFloat ("SHIMP", "Shimmer Pitch", "PITCH", -12.0f, 12.0f, 0.0f, 10.0f, reverb, "st.");
+    paramChaos = addFloat ("CHAOS", "Chaos", "CHAOS", 0.0f, 100.0f, 0.0f, 0.0f, bothCallback, "%");
+    paramShimmerAmount = addFloat ("SHIMAMT", "Shimmer Amount", "SHIMMER", 0.0f, 100.0f, 50.0f, 10.0f, reverbCallback, "%");
+    paramShimmerDelay = addFloat ("SHIMDLY", "Shimmer Delay", "DELAY", 200.0f, 3000.0f, 1800.0f, 1800.0f, reverbCallback, "ms");
+    paramShimmerPitch = addFloat ("SHIMP", "Shimmer Pitch", "PITCH", -12.0f, 12.0f, 0.0f, 10.0f, reverbCallback, "st.");
     paramLowCut = addLog ("LC", "Low-Cut", "LOW CUT", 10.0, 1000.0, 50.0, 50.0, standard, "Hz");
     paramHighCut = addLog ("HC", "High-Cut", "HIGH CUT", 0.1, 22.0, 14.0, 14.0, standard, "kHz");
 
-    paramEngine = new CustomAudioParameterChoice ("ENGINE", "Engine", "ENGINE", juce::StringArray { "Yellow", "Green", "Blue", "Purple" }, 2, 2, both, wrapper, 1, false, true, false);
+    paramEngine = new CustomAudioParameterChoice ("ENGINE", "Engine", "ENGINE", juce::StringArray { "Yellow", "Green", "Blue", "Purple" }, 2, 2, bothCallback, wrapper, 1, false, true, false);
     addParameter (paramEngine);
 
     paramDroneFrequency = addLog ("DRONEF", "Frequency", "Frequency", 32.7, 110.0, 60.0, 60.0, standard, "Hz");
@@ -116,35 +116,353 @@ bool NimbraNimbraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layo
 //==============================================================================
 void NimbraNimbraAudioProcessor::init()
 {
+    mixMixer.setMixingRule (juce::kavo::DryWetMixer<float>::balanced);
+    diffusionMixer.setMixingRule (juce::kavo::DryWetMixer<float>::balanced);
+
+    lowCutFilter.setType (3);
+    lowCutFilter.setResonance (0.70710677f);
+    lowCutPostFilter.setType (1);
+    highCutFilter.setType (0);
+    highCutFilter.setResonance (0.70710677f);
+    droneFrequencySmoother.setType (0);
+
+    diffuser.setBaseDelayValue (0.5f);
+    diffuser.setFeedback (0.35f);
+    diffuser.setNumberAPFs (6);
+
+    reverb.setInputDiffusion1 (0.64f);
+    reverb.setInputDiffusion2 (0.77f);
+    reverb.setDecayDiffusion1 (0.8f);
+    reverb.setDecayDiffusion2 (0.8f);
+
+    droneOscillator.setFrequency (60.0f);
+    droneOscillator.setRiseFallTransformFactor (0.6f);
+    droneOscillator.setType (juce::kavo::LowFrequencyOscillator<float>::sine);
+    droneModulator.setFrequency (1.0f);
+    droneModulator.setRiseFallTransformFactor (0.5f);
+    droneModulator.setType (juce::kavo::LowFrequencyOscillator<float>::sine);
+    droneModulator.setVolume (1.0f);
+
+    lowShelfFilter.setType (4);
+    lowShelfFilter.setResonance (0.70710677f);
+    lowShelfFilter.setCutoffFrequency (278.0f);
+    highShelfFilter.setType (5);
+    highShelfFilter.setResonance (0.70710677f);
+    highShelfFilter.setCutoffFrequency (3400.0f);
+
+    exciter.setSustain (0.0f);
 }
 
 void NimbraNimbraAudioProcessor::updateProcessing()
 {
+    const auto input = paramInput->value.load();
+    inputGain.setTargetValue (input > -80.0f ? std::pow (10.0f, 0.05f * input) : 0.0f, -1);
+
+    const auto output = paramOutput->value.load();
+    outputGain.setTargetValue (output > -60.0f ? std::pow (10.0f, 0.05f * output) : 0.0f, -1);
+
+    mixMixer.setMixProportion (paramMix->getNormalisedValue());
+    bypassMixer.setMixProportion (paramBypass->value.load() ? 0.0f : 1.0f);
+    feedGain.setTargetValue (paramFeed->value.load() ? 1.0f : 0.0f, -1);
+
+    const auto lowCut = (float) paramLowCut->value.load();
+    lowCutFilter.setCutoffFrequency (lowCut);
+    lowCutPostFilter.setCutoffFrequency (0.5f * lowCut);
+
+    highCutFilter.setCutoffFrequency (1000.0f * (float) paramHighCut->value.load());
+
+    droneFrequencySmoother.setCutoffFrequency (1000.0f / (float) paramDroneSmoothing->value.load());
+
+    switch (paramEngine->index.load())
+    {
+        case 0:
+            lowShelfFilter.setGain (std::pow (10.0f, -0.3375f));
+            highShelfFilter.setGain (std::pow (10.0f, (0.0f + 0.45f * 4.0f) * 0.05f));
+            exciter.setAttack (0.0f);
+            break;
+        case 1:
+            lowShelfFilter.setGain (std::pow (10.0f, -0.45f));
+            highShelfFilter.setGain (std::pow (10.0f, (0.0f + 0.6f * 4.0f) * 0.05f));
+            exciter.setAttack (0.0f);
+            break;
+        case 2:
+            lowShelfFilter.setGain (0.64938164f);
+            highShelfFilter.setGain (1.1220185f);
+            exciter.setAttack (-0.5f);
+            break;
+        default:
+            lowShelfFilter.setGain (0.54638654f);
+            highShelfFilter.setGain (1.1748976f);
+            exciter.setAttack (-0.5f);
+            break;
+    }
+
+    const auto chaos = paramChaos->getNormalisedValue();
+    diffusionMixer.setMixProportion (chaos * chaos * chaos);
+    droneModDepth = 0.01f * chaos;
+    droneModulator.setFrequency (0.05f * chaos + 0.05f);
+
+    const auto excite = paramExciter->getNormalisedValue();
+
+    if (excite >= 0.5f)
+    {
+        const auto level = 2.0f * 86.0f * (excite - 0.5f) - 80.0f;
+        noiseGenerator.setVolume (level > -80.0f ? std::pow (10.0f, 0.05f * level) : 0.0f);
+        droneOscillator.setVolume (0.0f);
+    }
+    else
+    {
+        const auto level = -2.0f * 92.0f * (excite - 0.5f) - 80.0f;
+        droneOscillator.setVolume (level > -80.0f ? std::pow (10.0f, 0.05f * level) : 0.0f);
+        noiseGenerator.setVolume (0.0f);
+    }
 }
 
 void NimbraNimbraAudioProcessor::updateReverbProcessing()
 {
+    const auto d = paramDecay->getNormalisedValue();
+    const auto t = paramTone->getNormalisedValue();
+    const auto s = paramShimmerAmount->getNormalisedValue();
+    const auto c = paramChaos->getNormalisedValue();
+
+    reverb.setDecay (1.0f - (1.0f - d) * (1.0f - d));
+
+    const auto dampingBase = t < 0.5f ? 1.0f - 2.0f * t : 0.0f;
+    reverb.setDamping (0.95f * dampingBase);
+    reverb.setTone (t < 0.5f ? 0.5f : t);
+
+    reverb.setShimmerAmount (0.95f * s);
+    reverb.setShimmerDelay (paramShimmerDelay->value.load());
+    reverb.setShimmerPitch (paramShimmerPitch->value.load());
+
+    reverb.setShimmerLPFrequency (20000.0f);
+    reverb.setShimmerHPFrequency (t < 0.5f ? 30.0f : 30.0f + 2.0f * 30.0f * (t - 0.5f));
+
+    const auto engine = paramEngine->index.load();
+    reverb.setEngine (engine);
+    reverb.setBandwidth (engine > 1 ? 0.5f : 0.95f);
+
+    reverb.setShimmerDiffusion (0.32f * c + 0.6f);
+    reverb.setChaosAmount (c);
+
+    // Freeze is switched only when its state changes: switching it off and on again at
+    // every run would fade a new notch into the frozen loops around the moved write
+    // position each time a control is automated.
+    const auto shouldFreeze = (c == 1.0f);
+
+    if (shouldFreeze != reverbFrozen)
+    {
+        reverb.setFreezeEnabled (shouldFreeze);
+        reverbFrozen = shouldFreeze;
+    }
+
+    reverb.setModulationFrequency (2.0f * c + 1.0f);
+    reverb.setModulationAmount (0.1f * c + 0.05f);
 }
 
 void NimbraNimbraAudioProcessor::resetProcessing()
 {
+    exciter.reset();
+    lowCutFilter.reset();
+    lowCutPostFilter.reset();
+    highCutFilter.reset();
+    lowShelfFilter.reset (0.0f);
+    highShelfFilter.reset (0.0f);
+    diffuser.reset();
+    reverb.reset();
+    inputMeter.reset (true, false, 0.0f);
+    outputMeter.reset (true, false, 0.0f);
 }
 
-void NimbraNimbraAudioProcessor::prepareToPlay (double, int)
+void NimbraNimbraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    samplesPerBlock = juce::jmax (1, samplesPerBlock);
+    preparedBlockSize = samplesPerBlock;
+
+    mixMixer.prepare (sampleRate, samplesPerBlock, 2);
+    bypassMixer.prepare (sampleRate, samplesPerBlock, 2);
+    diffusionMixer.prepare (sampleRate, samplesPerBlock, 2);
+
+    noiseGenerator.prepare (sampleRate, samplesPerBlock, 2);
+    droneOscillator.prepare (sampleRate, samplesPerBlock, 2);
+    droneModulator.prepare (sampleRate / 8.0, samplesPerBlock, 2);
+
+    if (droneBuffer.getNumChannels() != 2 || droneBuffer.getNumSamples() != samplesPerBlock)
+        droneBuffer.setSize (2, samplesPerBlock, false, false, true);
+
+    exciter.prepare (sampleRate, samplesPerBlock, 2);
+    diffuser.prepare (sampleRate, samplesPerBlock, 2);
+    lowCutFilter.prepare (sampleRate, samplesPerBlock, 2);
+    lowCutPostFilter.prepare (sampleRate, samplesPerBlock, 2);
+    highCutFilter.prepare (sampleRate, samplesPerBlock, 2);
+    droneFrequencySmoother.prepare (sampleRate / 8.0, samplesPerBlock, 1);
+    lowShelfFilter.prepare (sampleRate, samplesPerBlock, 2);
+    highShelfFilter.prepare (sampleRate, samplesPerBlock, 2);
+    reverb.prepare (sampleRate, samplesPerBlock, 2);
+
+    inputMeter.prepare (sampleRate, 2);
+    outputMeter.prepare (sampleRate, 2);
+
+    // Requests raised before preparing are covered by the full update below.
+    processingUpdateRequested.store (false);
+    reverbUpdateRequested.store (false);
+
     updateProcessing();
     updateReverbProcessing();
     reset();
     resetProcessing();
+
     prepared = true;
 }
 
 void NimbraNimbraAudioProcessor::reset()
 {
+    mixMixer.reset();
+    diffusionMixer.reset();
+    bypassMixer.reset();
+
     impulseRequested.store (false);
+
+    noiseGenerator.reset();
+    droneOscillator.reset (0.0);
+    droneModulator.reset (0.0);
+    droneFrequencySmoother.reset ((float) paramDroneFrequency->value.load());
 
     if (paramReset->value.load())
         resetProcessing();
+
+    const auto sampleRate = getSampleRate();
+
+    if (sampleRate > 0.0)
+    {
+        inputGain.reset (sampleRate, 0.05, true, 1);
+        feedGain.reset (sampleRate, 0.05, true, 1);
+        outputGain.reset (sampleRate, 0.05, true, 1);
+    }
+}
+
+static bool isFinite (const juce::dsp::AudioBlock<float>& block)
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto* data = block.getChannelPointer (ch);
+        float sum = 0.0f;
+
+        // Any Inf or NaN makes the product NaN; a finite sample times 0 adds 0.
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            sum += data[i] * 0.0f;
+
+        if (sum != 0.0f)
+            return false;
+    }
+
+    return true;
+}
+
+static void replaceNonFinite (const juce::dsp::AudioBlock<float>& block)
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* data = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
+}
+
+void NimbraNimbraAudioProcessor::generateDrone (int numChannels, int numSamples, bool serveBurst)
+{
+    const auto frequency = (float) paramDroneFrequency->value.load();
+    auto* drone = droneBuffer.getWritePointer (0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (droneControlCounter == 0)
+        {
+            const auto smoothed = droneFrequencySmoother.processSample (0, frequency);
+            const auto modulation = droneModulator.getNextSample (0);
+            droneOscillator.setFrequency (smoothed + smoothed * modulation * droneModDepth);
+        }
+
+        drone[i] = droneOscillator.getNextSample (0);
+
+        droneControlCounter += 1;
+
+        while (droneControlCounter >= droneDecimation)
+            droneControlCounter -= droneDecimation;
+    }
+
+    for (int ch = 1; ch < numChannels; ++ch)
+        droneBuffer.copyFrom (ch, 0, droneBuffer, 0, 0, numSamples);
+
+    if (serveBurst && impulseRequested.exchange (false))
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto length = random.nextInt (10) + 1;
+            const auto r = random.nextFloat();
+            const auto gain = std::pow (10.0f, 0.90309f * r - 0.60206f);
+            auto* data = droneBuffer.getWritePointer (ch);
+
+            for (int k = 0; k < juce::jmin (length, numSamples); ++k)
+                data[k] += gain;
+        }
+    }
+}
+
+void NimbraNimbraAudioProcessor::processSlice (juce::dsp::AudioBlock<float> block, bool serveBurst)
+{
+    const auto numChannels = (int) block.getNumChannels();
+    const auto numSamples = (int) block.getNumSamples();
+
+    // A host that sends NaN or Inf must not poison the processing state.
+    if (! isFinite (block))
+        replaceNonFinite (block);
+
+    bypassMixer.pushDrySamples (block, 1.0f);
+    inputGain.applyGain (block);
+    inputMeter.pushSamples (block);
+    mixMixer.pushDrySamples (block, 1.0f);
+    feedGain.applyGain (block);
+    exciter.process (block);
+    noiseGenerator.addRandomSamplesToAudioBlock (block);
+
+    generateDrone (numChannels, numSamples, serveBurst);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::add (block.getChannelPointer ((size_t) ch), droneBuffer.getReadPointer (ch), numSamples);
+
+    lowCutFilter.process (block);
+
+    diffusionMixer.pushDrySamples (block, 1.0f);
+    diffuser.process (block);
+    diffusionMixer.mixWetSamples (block);
+
+    reverb.process (block);
+    block.multiplyBy (0.25f);
+
+    highCutFilter.process (block);
+    lowCutPostFilter.process (block);
+    lowShelfFilter.process (block);
+    highShelfFilter.process (block);
+
+    // Runaway settings can grow values inside the wet path without bound; once they stop
+    // being finite, the wet state is cleared and the block carries only the dry signal.
+    if (! isFinite (block))
+    {
+        block.clear();
+        resetProcessing();
+    }
+
+    mixMixer.mixWetSamples (block);
+    outputGain.applyGain (block);
+    bypassMixer.mixWetSamples (block);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::clip (block.getChannelPointer ((size_t) ch), block.getChannelPointer ((size_t) ch), -2.0f, 2.0f, numSamples);
+
+    outputMeter.pushSamples (block);
 }
 
 void NimbraNimbraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -161,11 +479,26 @@ void NimbraNimbraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     if (panicResetRequested.exchange (false))
         resetProcessing();
 
-    // Output channels beyond the processed ones never keep what the host left in them.
-    const auto processed = juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    juce::ScopedNoDenormals noDenormals;
 
-    for (auto ch = processed; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+    const auto numChannels = juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels(), buffer.getNumChannels(), 2);
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numChannels > 0)
+    {
+        juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+
+        // Blocks longer than prepared are processed in slices of the prepared size.
+        for (int start = 0; start < numSamples; start += preparedBlockSize)
+        {
+            const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+            processSlice (whole.getSubBlock ((size_t) start, (size_t) length), start == 0);
+        }
+    }
+
+    // Output channels beyond the processed ones never keep what the host left in them.
+    for (auto ch = juce::jmax (0, numChannels); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
 }
 
 juce::AudioProcessorEditor* NimbraNimbraAudioProcessor::createEditor()

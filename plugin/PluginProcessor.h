@@ -1,6 +1,10 @@
 #pragma once
 
 #include <tervane_core/tervane_core.h>
+#include <tervane_algorithms/tervane_algorithms.h>
+
+#include "NimbraNimbraMeter.h"
+#include "NimbraReverb.h"
 
 /** The one processor of Nimbra Nimbra, created once per plug-in instance by
     createPluginFilter() in every format.
@@ -36,6 +40,12 @@ public:
     //==============================================================================
     static juce::File getSettingsFile();
 
+    /** Whether the reverb tank is frozen (CHAOS at exactly 100 %). */
+    bool isReverbFrozen() const noexcept { return reverbFrozen; }
+
+    NimbraNimbraVolumeMeter inputMeter { 44100 };
+    NimbraNimbraVolumeMeter outputMeter { 44100 };
+
     std::atomic<bool> impulseRequested { false };
     juce::Random random;
     std::atomic<int> displayMode { 0 };
@@ -62,11 +72,33 @@ public:
     juce::kavo::CustomAudioParameterChoice* paramZoom = nullptr;
     juce::kavo::CustomAudioParameterBool* paramReset = nullptr;
 
+    //==============================================================================
+    juce::kavo::LogSmoothedValue<float> inputGain, outputGain, feedGain;
+    juce::kavo::DryWetMixer<float> mixMixer, diffusionMixer, bypassMixer;
+    juce::kavo::TransientShaper exciter;
+    juce::kavo::DiffuserV2 diffuser;
+    NimbraReverbV1 reverb;
+    juce::kavo::TPTFilterSVF<float> lowCutFilter, highCutFilter;
+    juce::kavo::TPTFilter1stOrder<float> lowCutPostFilter, droneFrequencySmoother;
+    int droneControlCounter = 0;
+    int droneDecimation = 8;
+    juce::kavo::TPTFilterSVFPlus<float> lowShelfFilter, highShelfFilter;
+    juce::kavo::PinkNoiseGenerator<float> noiseGenerator;
+    juce::kavo::LowFrequencyOscillator<float> droneOscillator, droneModulator;
+    float droneModDepth = 0.0f;
+    juce::AudioBuffer<float> droneBuffer { 2, 0 };
+
     std::atomic<bool> reverbUpdateRequested { false };
     std::atomic<bool> panicResetRequested { false };
 
 private:
     void addParameters();
+    void processSlice (juce::dsp::AudioBlock<float> block, bool serveBurst);
+    void generateDrone (int numChannels, int numSamples, bool serveBurst);
+
+    /** Freeze state last given to the reverb: the loops are captured only when it changes. */
+    bool reverbFrozen = false;
+    int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbraNimbraAudioProcessor)
 };

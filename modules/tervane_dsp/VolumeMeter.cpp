@@ -4,6 +4,8 @@ namespace juce::kavo
 VolumeMeter::VolumeMeter (int capacityBase) :
     fifo (jmax (2, 8 * capacityBase))
 {
+    consumerThread.store (Thread::getCurrentThreadId());
+
     for (int ch = 0; ch < maximumChannels; ++ch)
     {
         displayLevel[ch].store (0.0f);
@@ -91,6 +93,8 @@ void VolumeMeter::pushSamples (const dsp::AudioBlock<float>& block) noexcept
 //==============================================================================
 void VolumeMeter::refresh()
 {
+    consumerThread.store (Thread::getCurrentThreadId());
+
     auto expected = (int) ringIdle;
 
     if (! ringState.compare_exchange_strong (expected, (int) ringReading))
@@ -160,7 +164,7 @@ void VolumeMeter::reset (bool clearSamples, bool clearBallistics, float value)
 
         // On the message thread everything that is ready goes; from the audio thread only
         // what that thread wrote before this call, counted by the consumer.
-        const auto onMessageThread = MessageManager::existsAndIsCurrentThread();
+        const auto onMessageThread = isConsumerThread();
         clearSamplesMark.store (onMessageThread ? std::numeric_limits<int64>::max() : totalWritten.load (std::memory_order_acquire));
         clearSamplesRequested.store (true);
     }
@@ -177,7 +181,7 @@ void VolumeMeter::reset (bool clearSamples, bool clearBallistics, float value)
 
     // The consumer's own thread may perform the request at once; any other thread leaves it
     // to the next refresh, so the FIFO's read side and the ballistics have a single owner.
-    if (MessageManager::existsAndIsCurrentThread())
+    if (isConsumerThread())
     {
         auto expected = (int) ringIdle;
 

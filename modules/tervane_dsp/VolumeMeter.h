@@ -111,6 +111,11 @@ private:
     int64 totalRead = 0;
 
     std::atomic<bool> clearSamplesRequested { false };
+
+    // The thread that refreshes (the message thread), recorded without asking the message
+    // manager, whose thread check takes a lock that the audio thread must never wait on.
+    std::atomic<Thread::ThreadID> consumerThread { nullptr };
+    bool isConsumerThread() const noexcept { return consumerThread.load() == Thread::getCurrentThreadId(); }
     std::atomic<bool> clearBallisticsRequested { false };
     std::atomic<float> clearSamplesValue { 0.0f };
     std::atomic<float> clearBallisticsValue { 0.0f };
