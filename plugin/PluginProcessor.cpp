@@ -290,6 +290,8 @@ void NimbraNimbraAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     if (droneBuffer.getNumChannels() != 2 || droneBuffer.getNumSamples() != samplesPerBlock)
         droneBuffer.setSize (2, samplesPerBlock, false, false, true);
 
+    droneBuffer.clear();
+
     exciter.prepare (sampleRate, samplesPerBlock, 2);
     diffuser.prepare (sampleRate, samplesPerBlock, 2);
     lowCutFilter.prepare (sampleRate, samplesPerBlock, 2);
@@ -453,6 +455,7 @@ void NimbraNimbraAudioProcessor::processSlice (juce::dsp::AudioBlock<float> bloc
     {
         block.clear();
         resetProcessing();
+        wetPathRecoveries.fetch_add (1);
     }
 
     mixMixer.mixWetSamples (block);

@@ -43,6 +43,9 @@ public:
     /** Whether the reverb tank is frozen (CHAOS at exactly 100 %). */
     bool isReverbFrozen() const noexcept { return reverbFrozen; }
 
+    /** How many times a wet path that was no longer finite has been cleared. */
+    int getNumWetPathRecoveries() const noexcept { return wetPathRecoveries.load(); }
+
     NimbraNimbraVolumeMeter inputMeter { 44100 };
     NimbraNimbraVolumeMeter outputMeter { 44100 };
 
@@ -98,6 +101,7 @@ private:
 
     /** Freeze state last given to the reverb: the loops are captured only when it changes. */
     bool reverbFrozen = false;
+    std::atomic<int> wetPathRecoveries { 0 };
     int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbraNimbraAudioProcessor)

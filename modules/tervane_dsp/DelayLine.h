@@ -98,6 +98,7 @@ public:
         }
 
         writePos.resize (channels);
+        advancesSinceClear.resize (channels);
         readPos.resize (channels);
         unfreezeCounter.resize (channels);
         thiranState.resize (channels);
@@ -108,16 +109,23 @@ public:
     /** Rewinds the indices and silences the ring; freeze state and delay are kept. */
     virtual void reset()
     {
-        std::fill (writePos.begin(), writePos.end(), 0);
         std::fill (readPos.begin(), readPos.end(), 0);
         std::fill (unfreezeCounter.begin(), unfreezeCounter.end(), 0);
         std::fill (thiranState.begin(), thiranState.end(), SampleType (0));
 
         if (! bufferClear)
         {
-            std::fill (getRing (0), getRing (0) + numRingChannels * (size_t) totalSize, SampleType (0));
+            // Only the positions the write index has passed since the last clear can hold
+            // anything, so a reset on the audio thread costs what was written, not the capacity.
+            for (size_t ch = 0; ch < numRingChannels; ++ch)
+                clearWrittenRegion (ch);
+
             bufferClear = true;
         }
+
+        std::fill (writePos.begin(), writePos.end(), 0);
+        std::fill (advancesSinceClear.begin(), advancesSinceClear.end(), 0);
+        writtenOutsideWindow = false;
     }
 
     /** Freezing fades the loop seam out; unfreezing cross-fades new input back in slowly. */
@@ -166,7 +174,10 @@ public:
             auto index = writePos[ch];
 
             if (writeOffset > 0)
+            {
                 index = (index + totalSize + writeOffset) % totalSize;
+                writtenOutsideWindow = true;
+            }
 
             auto* channelRing = getRing (channel);
 
@@ -181,7 +192,12 @@ public:
         }
 
         if (updateWritePointer)
+        {
             moveDown (writePos[ch]);
+
+            if (advancesSinceClear[ch] < totalSize)
+                ++advancesSinceClear[ch];
+        }
     }
 
     /** Reads one sample; a negative delay keeps the current one. Extra taps read in the same
@@ -283,16 +299,21 @@ protected:
             const auto value3 = channelRing[index3];
             const auto value4 = channelRing[index4];
 
-            const auto d1 = delayFrac - SampleType (1);
-            const auto d2 = delayFrac - SampleType (2);
-            const auto d3 = delayFrac - SampleType (3);
+            // The coefficients depend on the fraction only, which rarely changes between reads.
+            if (delayFrac != lagrangeFrac)
+            {
+                const auto d1 = delayFrac - SampleType (1);
+                const auto d2 = delayFrac - SampleType (2);
+                const auto d3 = delayFrac - SampleType (3);
 
-            const auto c1 = -d1 * d2 * d3 / SampleType (6);
-            const auto c2 = d2 * d3 / SampleType (2);
-            const auto c3 = -d1 * d3 / SampleType (2);
-            const auto c4 = d1 * d2 / SampleType (6);
+                lagrange[0] = -d1 * d2 * d3 / SampleType (6);
+                lagrange[1] = d2 * d3 / SampleType (2);
+                lagrange[2] = -d1 * d3 / SampleType (2);
+                lagrange[3] = d1 * d2 / SampleType (6);
+                lagrangeFrac = delayFrac;
+            }
 
-            return value1 * c1 + delayFrac * (value2 * c2 + value3 * c3 + value4 * c4);
+            return value1 * lagrange[0] + delayFrac * (value2 * lagrange[1] + value3 * lagrange[2] + value4 * lagrange[3]);
         }
         else
         {
@@ -320,6 +341,24 @@ protected:
         }
     }
 
+    /** Zeroes the positions from the write index up to where it stood at the last clear. */
+    void clearWrittenRegion (size_t ch) noexcept
+    {
+        auto* channelRing = getRing ((int) ch);
+        const auto count = advancesSinceClear[ch] + 1; // the write index itself may hold a write
+
+        if (writtenOutsideWindow || count >= totalSize)
+        {
+            std::fill (channelRing, channelRing + totalSize, SampleType (0));
+            return;
+        }
+
+        const auto start = writePos[ch];
+        const auto firstPart = jmin (count, totalSize - start);
+        std::fill (channelRing + start, channelRing + start + firstPart, SampleType (0));
+        std::fill (channelRing, channelRing + (count - firstPart), SampleType (0));
+    }
+
     /** One step down the ring, wrapping below 0 (the same as (index - 1 + totalSize) mod totalSize). */
     void moveDown (int& index) const noexcept
     {
@@ -338,10 +377,14 @@ protected:
     bool bufferClear = true;
     std::vector<SampleType> thiranState;
     std::vector<int> writePos, readPos;
+    std::vector<int> advancesSinceClear;
+    bool writtenOutsideWindow = false;
     SampleType delay = 0, delayFrac = 0;
     int delayInt = 0;
     int totalSize = 4;
     SampleType thiranAlpha = 0;
+    SampleType lagrangeFrac = SampleType (-1);
+    SampleType lagrange[4] = {};
     bool frozen = false;
     static constexpr int freezeFadeLength = 100;
     static constexpr int unfreezeFadeLength = 10000;

@@ -51,7 +51,9 @@ public:
         if (delayInSamples >= SampleType (0))
             Base::setDelay (delayInSamples);
 
-        const auto slewed = (SampleType) slewFilter.processSample (channel, (double) this->delay);
+        // A glide that has arrived stays exactly on its target: skip the filter then.
+        const auto target = (double) this->delay;
+        const auto slewed = (SampleType) (slewFilter.getState (channel) == target ? target : slewFilter.processSample (channel, target));
 
         if (std::abs ((SampleType) this->delayInt + this->delayFrac - slewed) >= SampleType (1e-12))
         {

@@ -68,6 +68,9 @@ public:
         std::fill (s.begin(), s.end(), value);
     }
 
+    /** The integrator state of a channel; a low-pass whose state equals its input outputs it. */
+    SampleType getState (int channel) const noexcept { return s[(size_t) channel]; }
+
     SampleType processSample (int channel, SampleType x) noexcept
     {
         auto& state = s[(size_t) channel];

@@ -185,9 +185,16 @@ TEST_F (SignalChain, BurstFillsAtMostTheBlockAndIsNotCarriedOver)
     processor.processBlock (audio, midi);
     EXPECT_FALSE (processor.impulseRequested.load());
 
+    // Each channel gets a burst of 1 to 10 samples at 0.25 to 2, cut to the 4-sample block.
     for (int ch = 0; ch < 2; ++ch)
     {
-        EXPECT_GT (std::abs (processor.droneBuffer.getSample (ch, 0)), 0.2f);
+        const auto level = processor.droneBuffer.getSample (ch, 0);
+        EXPECT_GE (level, 0.25f);
+        EXPECT_LE (level, 2.0f);
+
+        for (int i = 1; i < 4; ++i)
+            EXPECT_TRUE (processor.droneBuffer.getSample (ch, i) == 0.0f || processor.droneBuffer.getSample (ch, i) == level);
+
         for (int i = 4; i < 64; ++i)
             EXPECT_EQ (processor.droneBuffer.getSample (ch, i), 0.0f);
     }
