@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor3.h"
 
 using namespace juce::kavo;
 
@@ -506,7 +507,7 @@ void NimbraNimbraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
 
 juce::AudioProcessorEditor* NimbraNimbraAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new NimbraNimbraAudioProcessorEditor3 (*this);
 }
 
 //==============================================================================
