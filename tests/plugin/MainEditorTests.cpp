@@ -176,24 +176,46 @@ TEST_F (MainEditor, SettingsMenuItems)
     EXPECT_TRUE (editor->getTutorialComponent().isVisible());
 }
 
-TEST_F (MainEditor, RendersThePedal)
+/** Renders the editor, keeps the picture as a test artefact and counts its colours. */
+size_t renderTo (juce::Component& editor, const juce::String& fileName)
 {
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
     const auto folder = juce::File (NIMBRA_BINARY_DIR).getChildFile ("test-artefacts");
     folder.createDirectory();
 
-    juce::PNGImageFormat png;
-    juce::FileOutputStream out (folder.getChildFile ("main-editor.png"));
-    out.setPosition (0);
-    out.truncate();
-    png.writeImageToStream (image, out);
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
 
     std::set<juce::uint32> colours;
     for (int y = 0; y < image.getHeight(); y += 7)
         for (int x = 0; x < image.getWidth(); x += 7)
             colours.insert (image.getPixelAt (x, y).getARGB());
 
-    EXPECT_GT (colours.size(), 100u);
+    return colours.size();
+}
+
+TEST_F (MainEditor, RendersItsThreeViews)
+{
+    EXPECT_GT (renderTo (*editor, "main-editor-controls.png"), 100u);
+
+    click (10, 10);
+    ASSERT_TRUE (editor->getAboutComponent().isVisible());
+    EXPECT_GT (renderTo (*editor, "main-editor-about.png"), 100u);
+
+    // The first tutorial page that shows a panel of knobs.
+    auto& tutorial = editor->getTutorialComponent();
+    int panelPage = 0;
+    while (panelPage < tutorial.getNumPages() && tutorial.getPagePanel (panelPage).isEmpty())
+        ++panelPage;
+
+    ASSERT_LT (panelPage, tutorial.getNumPages());
+    processor->tutorialPage.store (panelPage);
+    editor->handleSettingsMenuResult (NimbraNimbraAudioProcessorEditor3::tutorialId);
+    tutorial.updateCurrentContent();
+    ASSERT_TRUE (tutorial.isVisible());
+    EXPECT_GT (renderTo (*editor, "main-editor-tutorial.png"), 100u);
 }
 
 TEST (MainEditorLifecycle, OpeningAndClosingWhileAudioRunsIsSafe)
