@@ -3,3 +3,5 @@
 #endif
 
 #include "tervane_BBD.h"
+
+#include "BBDDelayLineV1.cpp"

@@ -18,3 +18,5 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 #include <tervane_dsp/tervane_dsp.h>
+
+#include "BBDDelayLineV1.h"

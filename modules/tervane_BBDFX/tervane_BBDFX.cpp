@@ -3,3 +3,5 @@
 #endif
 
 #include "tervane_BBDFX.h"
+
+#include "BBDDelayEffect.cpp"

@@ -19,3 +19,5 @@
 #include <juce_dsp/juce_dsp.h>
 #include <tervane_BBD/tervane_BBD.h>
 #include <tervane_algorithms/tervane_algorithms.h>
+
+#include "BBDDelayEffect.h"

@@ -3,3 +3,11 @@
 #endif
 
 #include "tervane_algorithms.h"
+
+#include "TransientShaper.cpp"
+#include "pitch/SMBPitchShifter.cpp"
+#include "ToneFilterZovirazad.cpp"
+#include "AllPassFilter.cpp"
+#include "DiffuserV2.cpp"
+#include "CombFilter.cpp"
+#include "BBDCompanderC.cpp"

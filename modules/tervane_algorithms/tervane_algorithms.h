@@ -18,3 +18,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 #include <tervane_dsp/tervane_dsp.h>
+
+#include "TransientShaper.h"
+#include "pitch/SMBPitchShifter.h"
+#include "ToneFilterZovirazad.h"
+#include "AllPassFilter.h"
+#include "DiffuserV2.h"
+#include "CombFilter.h"
+#include "BBDCompanderC.h"

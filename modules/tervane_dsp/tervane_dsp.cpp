@@ -3,3 +3,23 @@
 #endif
 
 #include "tervane_dsp.h"
+
+#include "FloatVectorOperationsBase.cpp"
+#include "fft/OouraRealFFT.cpp"
+#include "fft/GenericRealFFT.cpp"
+#include "fft/FFT.cpp"
+#include "LinearSmoothedValue.cpp"
+#include "LogSmoothedValue.cpp"
+#include "TPTFilter1stOrder.cpp"
+#include "TPTFilterSVF.cpp"
+#include "TPTFilterSVFPlus.cpp"
+#include "ZeroedMemoryBlock.cpp"
+#include "DelayLine.cpp"
+#include "DelayLineSlew.cpp"
+#include "IIRCoefficients.cpp"
+#include "IIRFilter.cpp"
+#include "LowFrequencyOscillator.cpp"
+#include "PinkNoiseGenerator.cpp"
+#include "BallisticsFilter.cpp"
+#include "VolumeMeter.cpp"
+#include "DryWetMixer.cpp"

@@ -18,3 +18,23 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include "FloatVectorOperationsBase.h"
+#include "fft/FFT.h"
+#include "fft/OouraRealFFT.h"
+#include "fft/GenericRealFFT.h"
+#include "LinearSmoothedValue.h"
+#include "LogSmoothedValue.h"
+#include "TPTFilter1stOrder.h"
+#include "TPTFilterSVF.h"
+#include "TPTFilterSVFPlus.h"
+#include "ZeroedMemoryBlock.h"
+#include "DelayLine.h"
+#include "DelayLineSlew.h"
+#include "IIRCoefficients.h"
+#include "IIRFilter.h"
+#include "LowFrequencyOscillator.h"
+#include "PinkNoiseGenerator.h"
+#include "BallisticsFilter.h"
+#include "VolumeMeter.h"
+#include "DryWetMixer.h"

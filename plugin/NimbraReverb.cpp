@@ -1,0 +1,440 @@
+#include "NimbraReverb.h"
+
+namespace
+{
+// Reference lengths in samples at 29800 Hz, in the order of NimbraReverbV1::TankLine.
+constexpr std::array<int, NimbraReverbV1::numTankLines> tankReferenceLengths {
+    142, 107, 379, 277, 672, 4453, 1800, 3720, 908, 4217, 2656, 3163
+};
+
+constexpr std::array<int, NimbraReverbV1::numShimmerLines> shimmerReferenceLengths { 1421, 1047, 3789, 2717 };
+
+// Output taps: seven for the left sum, then seven for the right sum.
+constexpr std::array<int, NimbraReverbV1::numOutputTaps> tapReferenceLengths {
+    266, 2974, 1913, 1996, 1990, 187, 1066,
+    353, 3627, 1228, 2673, 2111, 335, 121
+};
+
+enum Tap
+{
+    leftTapR1a = 0,
+    leftTapR1b,
+    leftTapRA,
+    leftTapR2,
+    leftTapL1,
+    leftTapLA,
+    leftTapL2,
+    rightTapL1a,
+    rightTapL1b,
+    rightTapLA,
+    rightTapL2,
+    rightTapR1,
+    rightTapRA,
+    rightTapR2
+};
+
+constexpr double smootherRampSeconds = 0.005;
+constexpr float outputScale = 0.6f;
+
+// Lines are called with qualified names: the per-sample calls then bind statically instead of
+// going through the lines' virtual table.
+
+/** Reads d, writes x - g d, returns g (x - g d) + d. */
+template <typename Line>
+inline float standardAllPass (Line& line, float input, float coefficient, float delay) noexcept
+{
+    const auto delayed = line.Line::popSample (0, delay, true);
+    const auto written = input - coefficient * delayed;
+    line.Line::pushSample (0, written, -1, true);
+    return coefficient * written + delayed;
+}
+
+/** Reads d, writes x + g d, returns d - g (x + g d). */
+template <typename Line>
+inline float invertedAllPass (Line& line, float input, float coefficient, float delay) noexcept
+{
+    const auto delayed = line.Line::popSample (0, delay, true);
+    const auto written = input + coefficient * delayed;
+    line.Line::pushSample (0, written, -1, true);
+    return delayed - coefficient * written;
+}
+
+/** A tap read after the line's own read and write of this sample; passing T - 1 returns the
+    value written T - 2 samples before the current write. */
+template <typename Line>
+inline float tap (Line& line, int tapLength) noexcept
+{
+    return line.Line::popSample (0, (float) (tapLength - 1), false);
+}
+} // namespace
+
+//==============================================================================
+NimbraReverbV1::NimbraReverbV1()
+{
+    modulationLFO.setType (juce::kavo::LowFrequencyOscillator<float>::sine);
+    modulationLFO.setFrequency (1.0f);
+    modulationLFO.setVolume (0.0f);
+
+    leftModulatedAllPass.setSlewTime (5.0);
+    rightModulatedAllPass.setSlewTime (5.0);
+
+    decay.setCurrentAndTargetValue (0.5f);
+
+    shimmerBBD.setBBDModel (true);
+    shimmerBBD.setCompanderEnabled (false);
+    shimmerBBD.setFeedbackValue (0.0f);
+    shimmerBBD.setNumStages (32768);
+    shimmerBBD.setNoiseVolume (0.0f);
+    shimmerBBD.setHighPassCutoffFrequency (20.0, true);
+    shimmerBBD.setLowPassCutoffFrequency (14000.0, true);
+    shimmerBBD.setDelayTime (0.5);
+
+    shimmerAmount.setCurrentAndTargetValue (0.0f);
+
+    pitchShifter.setRobotEffect (0.0f);
+    pitchShifter.setFrameSize (2048);
+    pitchShifter.setQuality (8);
+    pitchShifter.setSemitones (12.0f);
+
+    shimmerGain.setCurrentAndTargetValue (1.2f);
+
+    shimmerLowPass.setType (juce::kavo::TPTFilterSVF<float>::lowPass);
+    shimmerLowPass.setResonance (0.70710677f);
+    shimmerLowPass.setCutoffFrequency (10000.0f);
+    shimmerHighPass.setType (juce::kavo::TPTFilterSVF<float>::highPass);
+    shimmerHighPass.setResonance (0.70710677f);
+    shimmerHighPass.setCutoffFrequency (30.0f);
+
+    toneFilter.setCenterFrequency (700.0);
+    toneFilter.setMaximumGaindB (4.0f);
+    toneFilter.setBoostModeEnabled (false);
+    toneFilter.setToneValue (0.5f);
+
+    setFreezeEnabled (false);
+}
+
+void NimbraReverbV1::prepare (double newSampleRate, int maximumBlockSize, int newNumChannels)
+{
+    sampleRate = newSampleRate;
+    numChannels = newNumChannels;
+
+    pitchShifter.prepare (sampleRate, maximumBlockSize, 1);
+    modulationLFO.prepare (sampleRate, maximumBlockSize, 1);
+    shimmerLowPass.prepare (sampleRate, maximumBlockSize, 1);
+    shimmerHighPass.prepare (sampleRate, maximumBlockSize, 1);
+    toneFilter.prepare (sampleRate, maximumBlockSize, 1);
+
+    for (auto* line : { &inputAllPass1, &inputAllPass3, &inputAllPass2, &inputAllPass4 })
+        line->prepare (sampleRate, maximumBlockSize, 1);
+
+    leftModulatedAllPass.prepare (sampleRate, maximumBlockSize, 1);
+
+    for (auto* line : { &leftDelay1, &leftAllPass, &leftDelay2 })
+        line->prepare (sampleRate, maximumBlockSize, 1);
+
+    rightModulatedAllPass.prepare (sampleRate, maximumBlockSize, 1);
+
+    for (auto* line : { &rightDelay1, &rightAllPass, &rightDelay2 })
+        line->prepare (sampleRate, maximumBlockSize, 1);
+
+    shimmerBBD.prepare (sampleRate, maximumBlockSize, 1);
+
+    for (auto* line : { &shimmerAllPass1, &shimmerAllPass3, &shimmerAllPass2, &shimmerAllPass4 })
+        line->prepare (sampleRate, maximumBlockSize, 1);
+
+    chaosComb.prepare (sampleRate, maximumBlockSize, 1);
+
+    updateDelayTimes();
+    reset();
+    prepared = true;
+}
+
+int NimbraReverbV1::scaleLength (int referenceLength, float ratio) noexcept
+{
+    const auto product = (float) referenceLength * ratio;
+    auto rounded = std::floor (product);
+    const auto fraction = product - rounded;
+
+    if (fraction > 0.5f || (fraction == 0.5f && std::fmod (rounded, 2.0f) != 0.0f))
+        rounded += 1.0f;
+
+    return (int) rounded;
+}
+
+void NimbraReverbV1::updateDelayTimes()
+{
+    const auto ratio = (float) (sampleRate / referenceSampleRate);
+
+    for (size_t i = 0; i < delayTable.size(); ++i)
+        delayTable[i] = scaleLength (tankReferenceLengths[i], ratio);
+
+    for (size_t i = 0; i < shimmerDelayTable.size(); ++i)
+        shimmerDelayTable[i] = scaleLength (shimmerReferenceLengths[i], ratio);
+
+    for (size_t i = 0; i < outputTapTable.size(); ++i)
+        outputTapTable[i] = scaleLength (tapReferenceLengths[i], ratio);
+
+    inputAllPass1.setDelay ((float) delayTable[inputAllPass1Index]);
+    inputAllPass2.setDelay ((float) delayTable[inputAllPass2Index]);
+    inputAllPass3.setDelay ((float) delayTable[inputAllPass3Index]);
+    inputAllPass4.setDelay ((float) delayTable[inputAllPass4Index]);
+
+    shimmerAllPass1.setDelay ((float) shimmerDelayTable[0]);
+    shimmerAllPass2.setDelay ((float) shimmerDelayTable[1]);
+    shimmerAllPass3.setDelay ((float) shimmerDelayTable[2]);
+    shimmerAllPass4.setDelay ((float) shimmerDelayTable[3]);
+}
+
+void NimbraReverbV1::reset()
+{
+    chaosComb.reset();
+    modulationLFO.reset (0.0);
+    shimmerBBD.reset();
+
+    for (auto* line : { &inputAllPass1, &inputAllPass3, &inputAllPass2, &inputAllPass4 })
+        line->reset();
+
+    leftModulatedAllPass.reset();
+
+    for (auto* line : { &leftDelay1, &leftAllPass, &leftDelay2 })
+        line->reset();
+
+    rightModulatedAllPass.reset();
+
+    for (auto* line : { &rightDelay1, &rightAllPass, &rightDelay2, &shimmerAllPass1, &shimmerAllPass3, &shimmerAllPass2, &shimmerAllPass4 })
+        line->reset();
+
+    toneFilter.reset();
+    bandwidthState = 0.0f;
+    leftDampingState = 0.0f;
+    rightDampingState = 0.0f;
+    shimmerLowPass.reset();
+    shimmerHighPass.reset();
+    pitchShifter.reset();
+
+    if (sampleRate > 0.0)
+    {
+        shimmerAmount.reset (sampleRate, smootherRampSeconds, 1);
+        shimmerGain.reset (sampleRate, smootherRampSeconds, 1);
+        decay.reset (sampleRate, smootherRampSeconds, 1);
+    }
+}
+
+//==============================================================================
+void NimbraReverbV1::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    if (! prepared)
+        return;
+
+    const auto numBlockChannels = (int) block.getNumChannels();
+    const auto numSamples = (int) block.getNumSamples();
+    const auto stereo = numChannels > 1 && numBlockChannels >= 2;
+
+    auto* left = block.getChannelPointer (0);
+    auto* right = stereo ? block.getChannelPointer (1) : nullptr;
+
+    if (stereo)
+    {
+        juce::FloatVectorOperations::add (left, right, numSamples);
+        juce::FloatVectorOperations::multiply (left, 0.5f, numSamples);
+    }
+
+    chaosComb.setDelay ((float) ((10.0f * chaos + 5.0f) * sampleRate / 1000.0));
+
+    // The branches on channel layout and engine parity are taken once per block.
+    const auto oddEngine = (engine % 2) != 0;
+
+    if (stereo)
+    {
+        if (oddEngine)
+            processSamples<true, true> (left, right, numSamples);
+        else
+            processSamples<true, false> (left, right, numSamples);
+    }
+    else
+    {
+        if (oddEngine)
+            processSamples<false, true> (left, right, numSamples);
+        else
+            processSamples<false, false> (left, right, numSamples);
+    }
+}
+
+template <bool stereo, bool oddEngine>
+void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) noexcept
+{
+    const auto lengthLeftModulated = (float) delayTable[leftModulatedAllPassIndex];
+    const auto lengthLeft1 = (float) delayTable[leftDelay1Index];
+    const auto lengthLeftAllPass = (float) delayTable[leftAllPassIndex];
+    const auto lengthLeft2 = (float) delayTable[leftDelay2Index];
+    const auto lengthRightModulated = (float) delayTable[rightModulatedAllPassIndex];
+    const auto lengthRight1 = (float) delayTable[rightDelay1Index];
+    const auto lengthRightAllPass = (float) delayTable[rightAllPassIndex];
+    const auto lengthRight2 = (float) delayTable[rightDelay2Index];
+    const auto& taps = outputTapTable;
+
+    // The input and shimmer all-passes read at their stored delays.
+    constexpr auto storedDelay = -1.0f;
+
+    const auto feedback = 0.5f * chaos;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto input = left[i];
+
+        // 1-9: shimmer branch.
+        const auto modulation = modulationLFO.getNextSample (0);
+        auto shimmer = shimmerBBD.popSample (0);
+        shimmer = standardAllPass (shimmerAllPass1, shimmer, shimmerDiffusion1, storedDelay);
+        shimmer = standardAllPass (shimmerAllPass2, shimmer, shimmerDiffusion1, storedDelay);
+        shimmer = standardAllPass (shimmerAllPass3, shimmer, shimmerDiffusion2, storedDelay);
+        shimmer = standardAllPass (shimmerAllPass4, shimmer, shimmerDiffusion2, storedDelay);
+
+        auto pitched = pitchShifter.processSample (0, shimmer);
+
+        if constexpr (! oddEngine)
+            pitched = std::erf (0.7f * pitched);
+
+        pitched *= shimmerGain.getNextValue (0);
+        pitched = shimmerHighPass.processSample (0, pitched);
+        pitched = shimmerLowPass.processSample (0, pitched);
+
+        const auto scaled = pitched * shimmerAmount.getNextValue (0);
+        const auto combed = chaosComb.processSample (0, scaled, feedback);
+        const auto shimmerReturn = scaled + chaos * (combed - scaled);
+
+        // 10-11: input bandwidth and diffusion; the shimmer return is subtracted.
+        bandwidthState = bandwidth * (input - shimmerReturn) + (1.0f - bandwidth) * bandwidthState;
+        auto diffused = standardAllPass (inputAllPass1, bandwidthState, inputDiffusion1, storedDelay);
+        diffused = standardAllPass (inputAllPass2, diffused, inputDiffusion1, storedDelay);
+        diffused = standardAllPass (inputAllPass3, diffused, inputDiffusion2, storedDelay);
+        diffused = standardAllPass (inputAllPass4, diffused, inputDiffusion2, storedDelay);
+
+        // 12-13: cross-feed.
+        const auto gain = decay.getNextValue (0);
+        const auto leftInput = diffused + gain * rightDelay2.LineNone::popSample (0, lengthRight2, true);
+        const auto rightInput = diffused + gain * leftDelay2.LineNone::popSample (0, lengthLeft2, true);
+
+        // 14: left half.
+        auto leftSignal = invertedAllPass (leftModulatedAllPass, leftInput, decayDiffusion1, lengthLeftModulated + modulation);
+        leftDelay1.LineNone::pushSample (0, leftSignal, -1, true);
+        leftSignal = leftDelay1.LineNone::popSample (0, lengthLeft1, true);
+        leftDampingState = (1.0f - damping) * leftSignal + damping * leftDampingState;
+        leftSignal = leftDampingState * gain;
+        leftSignal = standardAllPass (leftAllPass, leftSignal, decayDiffusion2, lengthLeftAllPass);
+        leftSignal = toneFilter.processSample (0, leftSignal);
+        leftDelay2.LineNone::pushSample (0, leftSignal, -1, true);
+
+        // 15: right half.
+        auto rightSignal = invertedAllPass (rightModulatedAllPass, rightInput, decayDiffusion1, lengthRightModulated + modulation);
+        rightDelay1.LineNone::pushSample (0, rightSignal, -1, true);
+        rightSignal = rightDelay1.LineNone::popSample (0, lengthRight1, true);
+        rightDampingState = (1.0f - damping) * rightSignal + damping * rightDampingState;
+        rightSignal = rightDampingState * gain;
+        rightSignal = standardAllPass (rightAllPass, rightSignal, decayDiffusion2, lengthRightAllPass);
+        rightDelay2.LineNone::pushSample (0, rightSignal, -1, true);
+
+        // 16: output taps.
+        const auto leftSum = tap (rightDelay1, taps[leftTapR1a])
+                             + tap (rightDelay1, taps[leftTapR1b])
+                             - tap (rightAllPass, taps[leftTapRA])
+                             + tap (rightDelay2, taps[leftTapR2])
+                             - tap (leftDelay1, taps[leftTapL1])
+                             - tap (leftAllPass, taps[leftTapLA])
+                             - tap (leftDelay2, taps[leftTapL2]);
+        left[i] = outputScale * leftSum;
+
+        auto rightSum = 0.0f;
+
+        if constexpr (stereo)
+        {
+            rightSum = tap (leftDelay1, taps[rightTapL1a])
+                       + tap (leftDelay1, taps[rightTapL1b])
+                       - tap (leftAllPass, taps[rightTapLA])
+                       + tap (leftDelay2, taps[rightTapL2])
+                       - tap (rightDelay1, taps[rightTapR1])
+                       - tap (rightAllPass, taps[rightTapRA])
+                       - tap (rightDelay2, taps[rightTapR2]);
+            right[i] = outputScale * rightSum;
+        }
+
+        // 17: feed the shimmer delay.
+        if constexpr (oddEngine)
+            shimmerBBD.pushSample (0, leftSignal + rightSum);
+        else
+            shimmerBBD.pushSample (0, std::erf (rightSignal + leftSum));
+    }
+}
+
+//==============================================================================
+void NimbraReverbV1::setDamping (float newDamping) { damping = juce::jlimit (0.0f, 1.0f, newDamping); }
+void NimbraReverbV1::setDecay (float newDecay) { decay.setTargetValue (juce::jlimit (0.0f, 1.0f, newDecay)); }
+void NimbraReverbV1::setInputDiffusion1 (float newDiffusion) { inputDiffusion1 = juce::jlimit (0.0f, 1.0f, newDiffusion); }
+void NimbraReverbV1::setInputDiffusion2 (float newDiffusion) { inputDiffusion2 = juce::jlimit (0.0f, 1.0f, newDiffusion); }
+void NimbraReverbV1::setDecayDiffusion1 (float newDiffusion) { decayDiffusion1 = juce::jlimit (0.0f, 1.0f, newDiffusion); }
+void NimbraReverbV1::setDecayDiffusion2 (float newDiffusion) { decayDiffusion2 = juce::jlimit (0.0f, 1.0f, newDiffusion); }
+void NimbraReverbV1::setBandwidth (float newBandwidth) { bandwidth = newBandwidth; }
+void NimbraReverbV1::setTone (float newTone) { toneFilter.setToneValue (newTone); }
+
+void NimbraReverbV1::setModulationAmount (float amount)
+{
+    modulationDepth = amount * 5.0f / 1000.0f * (float) sampleRate;
+    modulationLFO.setVolume (modulationDepth);
+}
+
+void NimbraReverbV1::setModulationFrequency (float hz) { modulationLFO.setFrequency (hz); }
+
+void NimbraReverbV1::setShimmerAmount (float amount)
+{
+    shimmerAmount.setTargetValue ((amount * 0.05f) * 7.0f);
+}
+
+void NimbraReverbV1::setShimmerDiffusion (float diffusion)
+{
+    if (diffusion <= 0.5f)
+    {
+        shimmerDiffusion1 = 2.0f * (0.85f * diffusion);
+        shimmerDiffusion2 = 2.0f * (0.725f * diffusion);
+    }
+    else
+    {
+        // Slopes 0.99 - 0.85 and 0.99 - 0.725, as single-precision differences.
+        shimmerDiffusion1 = 0.85f + 2.0f * ((diffusion - 0.5f) * 0.13999999f);
+        shimmerDiffusion2 = 0.725f + 2.0f * ((diffusion - 0.5f) * 0.26499999f);
+    }
+}
+
+void NimbraReverbV1::setShimmerPitch (float semitones)
+{
+    pitchShifter.setSemitones (semitones);
+
+    // Downward shifts pile energy into fewer bins, so they get less gain (also for NaN).
+    shimmerGain.setTargetValue (semitones >= 0.0f ? 1.2f : 0.90000004f);
+}
+
+void NimbraReverbV1::setShimmerDelay (float milliseconds) { shimmerBBD.setDelayTime (0.001 * (double) milliseconds); }
+void NimbraReverbV1::setShimmerLPFrequency (float hz) { shimmerLowPass.setCutoffFrequency (hz); }
+void NimbraReverbV1::setShimmerHPFrequency (float hz) { shimmerHighPass.setCutoffFrequency (hz); }
+
+void NimbraReverbV1::setFreezeEnabled (bool shouldFreeze)
+{
+    inputAllPass1.enableFreezing (shouldFreeze);
+    inputAllPass2.enableFreezing (shouldFreeze);
+    inputAllPass3.enableFreezing (shouldFreeze);
+    inputAllPass4.enableFreezing (shouldFreeze);
+    leftModulatedAllPass.enableFreezing (shouldFreeze);
+    leftDelay1.enableFreezing (shouldFreeze);
+    leftAllPass.enableFreezing (shouldFreeze);
+    leftDelay2.enableFreezing (shouldFreeze);
+    rightModulatedAllPass.enableFreezing (shouldFreeze);
+    rightDelay1.enableFreezing (shouldFreeze);
+    rightAllPass.enableFreezing (shouldFreeze);
+    rightDelay2.enableFreezing (shouldFreeze);
+    shimmerAllPass1.enableFreezing (shouldFreeze);
+    shimmerAllPass3.enableFreezing (shouldFreeze);
+    shimmerAllPass2.enableFreezing (shouldFreeze);
+    shimmerAllPass4.enableFreezing (shouldFreeze);
+}
+
+void NimbraReverbV1::setChaosAmount (float newChaos) { chaos = newChaos; }
+void NimbraReverbV1::setEngine (int newEngine) { engine = newEngine; }

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <tervane_BBDFX/tervane_BBDFX.h>
+
+/** The plug-in's reverb: a figure-eight plate tank (input bandwidth filter, four input
+    all-passes, two cross-coupled halves of modulated all-pass, delay, damping, all-pass and
+    delay) whose input receives, subtracted, a shimmer branch: a bucket-brigade delay of tank
+    signals, four more all-passes, a pitch shifter, filters, a gain and a chaos-controlled comb.
+
+    Lengths are those of the classic plate at 29800 Hz, scaled to the running sample rate.
+    Processing is sample by sample on one internal channel; stereo blocks are folded to mono on
+    the way in and receive separate left and right output taps.
+*/
+class NimbraReverbV1
+{
+public:
+    NimbraReverbV1();
+
+    void prepare (double newSampleRate, int maximumBlockSize, int newNumChannels);
+
+    /** Recomputes every scaled length for the stored sample rate. */
+    void updateDelayTimes();
+
+    /** Clears the sound, keeps the settings. */
+    void reset();
+
+    /** Processes in place; does nothing before the first prepare(). */
+    void process (juce::dsp::AudioBlock<float> block) noexcept;
+
+    //==============================================================================
+    void setDamping (float newDamping);
+    void setDecay (float newDecay);
+    void setInputDiffusion1 (float newDiffusion);
+    void setInputDiffusion2 (float newDiffusion);
+    void setDecayDiffusion1 (float newDiffusion);
+    void setDecayDiffusion2 (float newDiffusion);
+    void setBandwidth (float newBandwidth);
+    void setTone (float newTone);
+
+    /** Peak delay excursion of the modulated all-passes: amount x 5 ms at the current rate. */
+    void setModulationAmount (float amount);
+    void setModulationFrequency (float hz);
+    void setShimmerAmount (float amount);
+    void setShimmerDiffusion (float diffusion);
+    void setShimmerPitch (float semitones);
+    void setShimmerDelay (float milliseconds);
+    void setShimmerLPFrequency (float hz);
+    void setShimmerHPFrequency (float hz);
+
+    /** Freezes all tank and shimmer lines into loops. */
+    void setFreezeEnabled (bool shouldFreeze);
+    void setChaosAmount (float newChaos);
+    void setEngine (int newEngine);
+
+    //==============================================================================
+    enum TankLine
+    {
+        inputAllPass1Index = 0,
+        inputAllPass2Index,
+        inputAllPass3Index,
+        inputAllPass4Index,
+        leftModulatedAllPassIndex,
+        leftDelay1Index,
+        leftAllPassIndex,
+        leftDelay2Index,
+        rightModulatedAllPassIndex,
+        rightDelay1Index,
+        rightAllPassIndex,
+        rightDelay2Index,
+        numTankLines
+    };
+
+    static constexpr int numShimmerLines = 4;
+    static constexpr int numOutputTaps = 14;
+
+    const std::array<int, numTankLines>& getDelayTable() const noexcept { return delayTable; }
+    const std::array<int, numShimmerLines>& getShimmerDelayTable() const noexcept { return shimmerDelayTable; }
+    const std::array<int, numOutputTaps>& getOutputTapTable() const noexcept { return outputTapTable; }
+
+    float getDecayTarget() const noexcept { return decay.getTargetValue (0); }
+    float getDecayCurrentValue() const noexcept { return decay.getCurrentValue (0); }
+    float getShimmerAmountTarget() const noexcept { return shimmerAmount.getTargetValue (0); }
+    float getShimmerGainTarget() const noexcept { return shimmerGain.getTargetValue (0); }
+    float getShimmerDiffusion1() const noexcept { return shimmerDiffusion1; }
+    float getShimmerDiffusion2() const noexcept { return shimmerDiffusion2; }
+    float getModulationDepth() const noexcept { return modulationDepth; }
+
+    /** Scales a reference length (in samples at 29800 Hz) by the single-precision ratio:
+        nearest integer of the single-precision product, halves to even. */
+    static int scaleLength (int referenceLength, float ratio) noexcept;
+
+private:
+    using LineNone = juce::kavo::DelayLine<float, juce::kavo::DelayLineInterpolationTypes::None>;
+    using LineModulated = juce::kavo::DelayLineSlew<float, juce::kavo::DelayLineInterpolationTypes::Linear>;
+
+    template <bool stereo, bool oddEngine>
+    void processSamples (float* left, float* right, int numSamples) noexcept;
+
+    juce::kavo::LowFrequencyOscillator<float> modulationLFO;
+
+    LineNone inputAllPass1 { 1000 }, inputAllPass2 { 2000 }, inputAllPass3 { 4000 }, inputAllPass4 { 2000 };
+    LineNone leftDelay1 { 20000 }, leftAllPass { 10000 }, leftDelay2 { 20000 };
+    LineNone rightDelay1 { 20000 }, rightAllPass { 20000 }, rightDelay2 { 20000 };
+    LineModulated leftModulatedAllPass { 3000 }, rightModulatedAllPass { 5000 };
+
+    std::array<int, numTankLines> delayTable {};
+
+    float inputDiffusion1 = 0.75f, inputDiffusion2 = 0.625f;
+    float decayDiffusion1 = 0.7f, decayDiffusion2 = 0.5f;
+    float bandwidth = 0.96f;
+    float damping = 0.5f;
+    juce::kavo::LinearSmoothedValue<float> decay;
+    double referenceSampleRate = 29800.0;
+    std::array<int, numOutputTaps> outputTapTable {};
+    int engine = 0;
+
+    BBDDelayEffect shimmerBBD { 5.0, 192000.0 };
+
+    LineNone shimmerAllPass1 { 20000 }, shimmerAllPass2 { 20000 }, shimmerAllPass3 { 20000 }, shimmerAllPass4 { 20000 };
+    std::array<int, numShimmerLines> shimmerDelayTable {};
+    float shimmerDiffusion1 = 0.0f, shimmerDiffusion2 = 0.0f;
+    float chaos = 0.0f;
+    juce::kavo::LinearSmoothedValue<float> shimmerAmount;
+    juce::kavo::SMBPitchShifter pitchShifter;
+    juce::kavo::LinearSmoothedValue<float> shimmerGain;
+    juce::kavo::TPTFilterSVF<float> shimmerLowPass, shimmerHighPass;
+    juce::kavo::CombFilter chaosComb { 96000 };
+    juce::kavo::ToneFilterZovirazad toneFilter;
+
+    float bandwidthState = 0.0f, leftDampingState = 0.0f, rightDampingState = 0.0f;
+
+    double sampleRate = 44100.0;
+    int numChannels = 2;
+    bool prepared = false;
+
+    // Last LFO depth handed over, in samples (the LFO keeps it as its volume).
+    float modulationDepth = 0.0f;
+
+    JUCE_LEAK_DETECTOR (NimbraReverbV1)
+};
