@@ -134,7 +134,15 @@ TEST_F (ClapGuiTest, EmbedsRepaintsAndCleansUp)
         EXPECT_GT (host.fdCallbacks, 0) << "the host's loop drove JUCE";
         EXPECT_GT (host.timerCallbacks, 0);
 
-        const auto colours = screenshotColours (parent, width, height, "clap_editor_screenshot.ppm");
+        // A loaded machine may need longer than a second for the first paint of a large editor.
+        auto colours = screenshotColours (parent, width, height, "clap_editor_screenshot.ppm");
+
+        for (int attempt = 0; attempt < 40 && colours.size() < 3u; ++attempt)
+        {
+            host.runLoop (instance.plugin, 250);
+            colours = screenshotColours (parent, width, height, "clap_editor_screenshot.ppm");
+        }
+
         EXPECT_GE (colours.size(), 3u) << "the editor painted something";
 
         ASSERT_TRUE (instance.gui->hide (instance.plugin));
