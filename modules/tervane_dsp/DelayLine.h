@@ -237,7 +237,12 @@ protected:
                 delayFrac += SampleType (1);
             }
 
-            thiranAlpha = (SampleType (1) - delayFrac) / (SampleType (1) + delayFrac);
+            // Recomputed only when the fraction moves; the value is the same either way.
+            if (delayFrac != thiranFrac)
+            {
+                thiranAlpha = (SampleType (1) - delayFrac) / (SampleType (1) + delayFrac);
+                thiranFrac = delayFrac;
+            }
         }
 
         const auto ch = (size_t) channel;
@@ -384,6 +389,7 @@ protected:
     int totalSize = 4;
     SampleType thiranAlpha = 0;
     SampleType lagrangeFrac = SampleType (-1);
+    SampleType thiranFrac = SampleType (-1);
     SampleType lagrange[4] = {};
     bool frozen = false;
     static constexpr int freezeFadeLength = 100;

@@ -48,10 +48,22 @@ struct SMBPitchShifter::Pimpl
         return r;
     }
 
+    /** The nearest integer with halves to even, as nearbyint gives in the default rounding
+        mode, without a library call: adding and removing 1.5 * 2^23 leaves the rounded value. */
+    static float roundHalfToEven (float x) noexcept
+    {
+        constexpr float magic = 12582912.0f;
+
+        if (! (std::abs (x) < 4194304.0f))
+            return std::nearbyint (x);
+
+        return (x + magic) - magic;
+    }
+
     /** Subtracts the multiple of 2 pi that brings the phase nearest to 0 (ties to even). */
     static float wrapPhase (float phase) noexcept
     {
-        return phase - twoPi * std::nearbyint (inverseTwoPi * phase);
+        return phase - twoPi * roundHalfToEven (inverseTwoPi * phase);
     }
 
     // Pade approximations, accurate on -pi...pi.
