@@ -176,6 +176,33 @@ TEST_F (MainEditor, SettingsMenuItems)
     EXPECT_TRUE (editor->getTutorialComponent().isVisible());
 }
 
+TEST_F (MainEditor, HoveringAKnobShowsItsHelpOnTheBottomLine)
+{
+    // The help line only runs while the window is on screen.
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    // Away from the pointer (which rests at the screen's centre), so only our moves count.
+    editor->setTopLeftPosition (0, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getBottom() - editor->getHeight());
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    tervane::test::runMessageLoopFor (100);
+
+    auto* knob = editor->getSlider ("SHIMAMT");
+    auto& help = editor->getHelpComponent();
+    help.mouseMove (clickAt (*knob, { 10, 10 }));
+
+    const juce::String expected = "Shimmer Amount: sets the amount of volume for the Shimmer FX in the reverberation algorithm, useful to create self oscillated textures. ";
+    ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&] { return help.currentHelpText == expected; }, 3000));
+
+    editor->timerCallback();
+    EXPECT_TRUE (editor->getHelpLabel().getInnerLabel().getText().isNotEmpty());
+
+    // Leaving every registered control clears the line.
+    help.mouseMove (clickAt (*editor, { 500, 570 }));
+    ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&] { return help.currentHelpText.isEmpty(); }, 3000));
+}
+
 /** Renders the editor, keeps the picture as a test artefact and counts its colours. */
 size_t renderTo (juce::Component& editor, const juce::String& fileName)
 {
