@@ -67,3 +67,14 @@ endfunction()
 function (tervane_apply_warnings target)
     target_compile_options (${target} PRIVATE ${TERVANE_WARNING_FLAGS})
 endfunction()
+
+# tervane_add_child_projects (): adds every direct subfolder of the current source folder
+# that has a CMakeLists.txt, so a new tool, kit stand-in or test area needs no edit here.
+function (tervane_add_child_projects)
+    file (GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    foreach (dir IN LISTS children)
+        if (IS_DIRECTORY "${dir}" AND EXISTS "${dir}/CMakeLists.txt")
+            add_subdirectory ("${dir}")
+        endif()
+    endforeach()
+endfunction()

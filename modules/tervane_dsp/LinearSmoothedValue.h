@@ -9,9 +9,17 @@ namespace juce::kavo
     Until reset() gives it a ramp length, every new target is reached at once.
 */
 template <typename SampleType>
-class LinearSmoothedValue
+class LinearSmoothedValue : public SmoothedValueBase<LinearSmoothedValue<SampleType>, SampleType>
 {
+    using Base = SmoothedValueBase<LinearSmoothedValue<SampleType>, SampleType>;
+
 public:
+    using Base::applyGain;
+    using Base::getCurrentValue;
+    using Base::getNumChannels;
+    using Base::getTargetValue;
+    using Base::isSmoothing;
+
     LinearSmoothedValue() = default;
 
     /** Sets the ramp length and the channel count, and ends every running ramp at its target.
@@ -86,71 +94,13 @@ public:
         return currentValue[ch];
     }
 
-    /** With -1, true while any channel is still ramping. */
-    bool isSmoothing (int channel = -1) const noexcept
-    {
-        if (channel >= 0)
-            return countdown[(size_t) channel] > 0;
-
-        for (auto c : countdown)
-            if (c > 0)
-                return true;
-
-        return false;
-    }
-
-    SampleType getTargetValue (int channel = 0) const noexcept { return targetValue[(size_t) channel]; }
-    SampleType getCurrentValue (int channel = 0) const noexcept { return currentValue[(size_t) channel]; }
-    int getNumChannels() const noexcept { return (int) currentValue.size(); }
-
-    /** Multiplies the samples by the channel's successive values. */
-    void applyGain (float* samples, int numSamples, int channel)
-    {
-        if (! isSmoothing (channel))
-        {
-            FloatVectorOperationsBase<float, int>::multiply (samples, (float) getTargetValue (channel), numSamples);
-            return;
-        }
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] *= (float) getNextValue (channel);
-    }
-
-    /** A one-channel smoother drives every channel of the block with one ramp (one step per
-        sample); otherwise channel j of the block follows channel j of the smoother, and block
-        channels beyond the smoother's are left unchanged. */
-    void applyGain (dsp::AudioBlock<float> block)
-    {
-        const auto numBlockChannels = (int) block.getNumChannels();
-        const auto numSamples = (int) block.getNumSamples();
-        const auto numOwnChannels = getNumChannels();
-
-        if (numOwnChannels == 1 && numBlockChannels > 1)
-        {
-            if (isSmoothing (0))
-            {
-                for (int i = 0; i < numSamples; ++i)
-                {
-                    const auto value = (float) getNextValue (0);
-
-                    for (int ch = 0; ch < numBlockChannels; ++ch)
-                        block.getChannelPointer ((size_t) ch)[i] *= value;
-                }
-            }
-            else
-            {
-                for (int ch = 0; ch < numBlockChannels; ++ch)
-                    FloatVectorOperationsBase<float, int>::multiply (block.getChannelPointer ((size_t) ch), (float) getTargetValue (0), numSamples);
-            }
-
-            return;
-        }
-
-        for (int ch = 0; ch < jmin (numOwnChannels, numBlockChannels); ++ch)
-            applyGain (block.getChannelPointer ((size_t) ch), numSamples, ch);
-    }
 
 private:
+    using Base::countdown;
+    using Base::currentValue;
+    using Base::stepsToTarget;
+    using Base::targetValue;
+
     void setTargetForChannel (SampleType newValue, size_t ch)
     {
         if (targetValue[ch] == newValue)
@@ -165,11 +115,7 @@ private:
             currentValue[ch] = newValue;
     }
 
-    std::vector<SampleType> currentValue { SampleType() };
-    std::vector<SampleType> targetValue { SampleType() };
     std::vector<SampleType> stepSize { SampleType() };
-    std::vector<int> countdown { 0 };
-    int stepsToTarget = 0;
 };
 
 } // namespace juce::kavo

@@ -23,6 +23,7 @@
 #include "fft/FFT.h"
 #include "fft/OouraRealFFT.h"
 #include "fft/GenericRealFFT.h"
+#include "SmoothedValueBase.h"
 #include "LinearSmoothedValue.h"
 #include "LogSmoothedValue.h"
 #include "TPTFilter1stOrder.h"
