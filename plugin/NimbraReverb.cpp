@@ -4,15 +4,38 @@ namespace
 {
 // Reference lengths in samples at 29800 Hz, in the order of NimbraReverbV1::TankLine.
 constexpr std::array<int, NimbraReverbV1::numTankLines> tankReferenceLengths {
-    142, 107, 379, 277, 672, 4453, 1800, 3720, 908, 4217, 2656, 3163
+    142,
+    107,
+    379,
+    277,
+    672,
+    4453,
+    1800,
+    3720,
+    908,
+    4217,
+    2656,
+    3163
 };
 
 constexpr std::array<int, NimbraReverbV1::numShimmerLines> shimmerReferenceLengths { 1421, 1047, 3789, 2717 };
 
 // Output taps: seven for the left sum, then seven for the right sum.
 constexpr std::array<int, NimbraReverbV1::numOutputTaps> tapReferenceLengths {
-    266, 2974, 1913, 1996, 1990, 187, 1066,
-    353, 3627, 1228, 2673, 2111, 335, 121
+    266,
+    2974,
+    1913,
+    1996,
+    1990,
+    187,
+    1066,
+    353,
+    3627,
+    1228,
+    2673,
+    2111,
+    335,
+    121
 };
 
 enum Tap

@@ -12,9 +12,9 @@ juce::Image loadImage (const void* data, int size)
 }
 } // namespace
 
-NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimbraAudioProcessor& p)
-    : SuperAudioProcessorEditor (&p, false),
-      nimbraProcessor (p)
+NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimbraAudioProcessor& p) :
+    SuperAudioProcessorEditor (&p, false),
+    nimbraProcessor (p)
 {
     hostScaleFactor = 1.0f;
     shakeCountdown = 0;
@@ -130,10 +130,7 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
     addChildComponent (*aboutComponent);
     aboutComponent->addChangeListener (this);
 
-    helpComponent = std::make_unique<InteractiveHelpComponent> (p, *this,
-                                                                juce::String::fromUTF8 (BinaryData::NimbraNimbraHelp_xml, BinaryData::NimbraNimbraHelp_xmlSize),
-                                                                false,
-                                                                false);
+    helpComponent = std::make_unique<InteractiveHelpComponent> (p, *this, juce::String::fromUTF8 (BinaryData::NimbraNimbraHelp_xml, BinaryData::NimbraNimbraHelp_xmlSize), false, false);
     addAndMakeVisible (*helpComponent);
 
     helpLabel = std::make_unique<LabelWithAutoScrolling>();
@@ -321,8 +318,7 @@ void NimbraNimbraAudioProcessorEditor3::paint (juce::Graphics& g)
         g.drawImageAt (logoImage, getWidth() - logoImage.getWidth() - 10, bottomBar.getY() + (bottomBar.getHeight() - logoImage.getHeight()) / 2);
 
     if (contestLogoImage.isValid())
-        g.drawImageWithin (contestLogoImage, topBar.getX() - 463, topBar.getY(), getWidth(), topBar.getHeight(),
-                           juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+        g.drawImageWithin (contestLogoImage, topBar.getX() - 463, topBar.getY(), getWidth(), topBar.getHeight(), juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
 
     if (auto* image = resizedBackground != nullptr ? resizedBackground.get() : &backgroundImage; image->isValid())
         g.drawImage (*image, main.toFloat());
@@ -450,7 +446,8 @@ void NimbraNimbraAudioProcessorEditor3::mouseDown (const juce::MouseEvent& event
 
     const auto x = event.x;
     const auto y = event.y;
-    auto inside = [&] (int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    auto inside = [&] (int x0, int x1, int y0, int y1)
+    { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
 
     if (x >= 0 && x <= juce::jmin (getWidth(), 75) - 1 && y >= 0 && y < juce::jmin (getHeight(), barHeight))
     {

@@ -3,12 +3,12 @@
 
 using namespace juce::kavo;
 
-NimbraNimbraAudioProcessor::NimbraNimbraAudioProcessor()
-    : SuperAudioProcessor (BusesProperties()
-                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
-                           JucePlugin_Name,
-                           JucePlugin_Manufacturer)
+NimbraNimbraAudioProcessor::NimbraNimbraAudioProcessor() :
+    SuperAudioProcessor (BusesProperties()
+                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                         JucePlugin_Name,
+                         JucePlugin_Manufacturer)
 {
     addParameters();
     init();

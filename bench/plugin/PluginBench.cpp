@@ -236,7 +236,9 @@ int main (int argc, char** argv)
 
     if (ours > 0.0 && peer > 0.0)
         std::printf ("\nReal-time factor at 48 kHz, block 512, heavy setting: Nimbra Nimbra %.1fx, Dragonfly Plate %.1fx, ratio %.3f\n",
-                     ours, peer, ours / peer);
+                     ours,
+                     peer,
+                     ours / peer);
 
     ::benchmark::Shutdown();
     return 0;

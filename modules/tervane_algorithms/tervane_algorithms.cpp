@@ -1,5 +1,5 @@
 #ifdef TERVANE_ALGORITHMS_H_INCLUDED
- #error "Incorrect use of JUCE cpp file"
+#error "Incorrect use of JUCE cpp file"
 #endif
 
 #include "tervane_algorithms.h"

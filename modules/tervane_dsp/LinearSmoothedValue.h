@@ -94,7 +94,6 @@ public:
         return currentValue[ch];
     }
 
-
 private:
     using Base::countdown;
     using Base::currentValue;

@@ -128,7 +128,6 @@ public:
         return currentValue[ch];
     }
 
-
 private:
     using Base::countdown;
     using Base::currentValue;

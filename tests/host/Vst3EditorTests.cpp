@@ -110,8 +110,7 @@ TEST (Vst3Editor, OpensInAHostWindowAndPaintsThePedal)
         ASSERT_NE (peer, nullptr);
         ::XSync (display, False);
 
-        const auto colours = screenshot (display, (::Window) peer->getNativeHandle(), window.getWidth(), window.getHeight(),
-                                         artefactFolder().getChildFile ("vst3-editor-controls.png"));
+        const auto colours = screenshot (display, (::Window) peer->getNativeHandle(), window.getWidth(), window.getHeight(), artefactFolder().getChildFile ("vst3-editor-controls.png"));
         EXPECT_GT (colours, 100u);
 
         window.removeChildComponent (editor.get());

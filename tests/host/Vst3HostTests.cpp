@@ -117,7 +117,7 @@ TEST_F (Vst3Host, ProcessesAndRestoresStateIntoASecondInstance)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
 
     const auto& params = first->getParameters();
-    params[3]->setValueNotifyingHost (0.9f);  // Decay
+    params[3]->setValueNotifyingHost (0.9f); // Decay
     params[13]->setValueNotifyingHost (0.0f); // Engine: Yellow
     params[16]->setValueNotifyingHost (1.0f); // Bypass
     params[11]->setValueNotifyingHost (0.3f); // Low-Cut

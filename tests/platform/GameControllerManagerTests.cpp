@@ -55,8 +55,7 @@ struct DeviceFolder : public ::testing::Test
 {
     DeviceFolder()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nimbra-js", {}, false);
-        folder.createDirectory();
+        folder = tervane::test::makeTemporaryHome(); // a fresh folder of its own
     }
 
     ~DeviceFolder() override { folder.deleteRecursively(); }

@@ -9,8 +9,7 @@ namespace
 juce::MouseEvent clickAt (juce::Component& component, juce::Point<int> position)
 {
     const auto p = position.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
 }
 
 class MainEditor : public ::testing::Test
@@ -57,11 +56,20 @@ TEST_F (MainEditor, DesignSizeLaysOutTheControlTable)
     };
 
     const Row rows[] = {
-        { "SHIMP", 130, 0.5f, 0.4f }, { "SHIMAMT", 100, 0.233f, 0.415f }, { "SHIMDLY", 100, 0.767f, 0.415f },
-        { "DECAY", 100, 0.233f, 0.777f }, { "CHAOS", 100, 0.767f, 0.777f }, { "TONE", 80, 0.377f, 0.777f },
-        { "MIX", 80, 0.5f, 0.777f }, { "EXCIT", 80, 0.623f, 0.777f }, { "INPUT", 50, 0.233f, 0.22f },
-        { "LC", 50, 0.377f, 0.22f }, { "HC", 50, 0.623f, 0.22f }, { "OUTPUT", 50, 0.767f, 0.22f },
-        { "FEED", 55, 0.233f, 0.585f }, { "ENGINE", 55, 0.767f, 0.585f },
+        { "SHIMP", 130, 0.5f, 0.4f },
+        { "SHIMAMT", 100, 0.233f, 0.415f },
+        { "SHIMDLY", 100, 0.767f, 0.415f },
+        { "DECAY", 100, 0.233f, 0.777f },
+        { "CHAOS", 100, 0.767f, 0.777f },
+        { "TONE", 80, 0.377f, 0.777f },
+        { "MIX", 80, 0.5f, 0.777f },
+        { "EXCIT", 80, 0.623f, 0.777f },
+        { "INPUT", 50, 0.233f, 0.22f },
+        { "LC", 50, 0.377f, 0.22f },
+        { "HC", 50, 0.623f, 0.22f },
+        { "OUTPUT", 50, 0.767f, 0.22f },
+        { "FEED", 55, 0.233f, 0.585f },
+        { "ENGINE", 55, 0.767f, 0.585f },
     };
 
     for (const auto& row : rows)
@@ -182,8 +190,9 @@ TEST_F (MainEditor, HoveringAKnobShowsItsHelpOnTheBottomLine)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
-    // Away from the pointer (which rests at the screen's centre), so only our moves count.
-    editor->setTopLeftPosition (0, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getBottom() - editor->getHeight());
+    // Below the pointer (which rests at the screen's centre), so only our moves count.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    editor->setTopLeftPosition (0, screen.getCentreY() + 10);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
     tervane::test::runMessageLoopFor (100);
@@ -193,14 +202,18 @@ TEST_F (MainEditor, HoveringAKnobShowsItsHelpOnTheBottomLine)
     help.mouseMove (clickAt (*knob, { 10, 10 }));
 
     const juce::String expected = "Shimmer Amount: sets the amount of volume for the Shimmer FX in the reverberation algorithm, useful to create self oscillated textures. ";
-    ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&] { return help.currentHelpText == expected; }, 3000));
+    ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&]
+                                                     { return help.currentHelpText == expected; },
+                                                     3000));
 
     editor->timerCallback();
     EXPECT_TRUE (editor->getHelpLabel().getInnerLabel().getText().isNotEmpty());
 
     // Leaving every registered control clears the line.
     help.mouseMove (clickAt (*editor, { 500, 570 }));
-    ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&] { return help.currentHelpText.isEmpty(); }, 3000));
+    ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&]
+                                                     { return help.currentHelpText.isEmpty(); },
+                                                     3000));
 }
 
 /** Renders the editor, keeps the picture as a test artefact and counts its colours. */
@@ -252,7 +265,7 @@ TEST (MainEditorLifecycle, OpeningAndClosingWhileAudioRunsIsSafe)
 
     std::atomic<bool> running { true };
     std::thread audio ([&]
-    {
+                       {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         while (running.load())
@@ -260,8 +273,7 @@ TEST (MainEditorLifecycle, OpeningAndClosingWhileAudioRunsIsSafe)
             buffer.clear();
             buffer.setSample (0, 0, 0.5f);
             processor.processBlock (buffer, midi);
-        }
-    });
+        } });
 
     for (int i = 0; i < 50; ++i)
     {

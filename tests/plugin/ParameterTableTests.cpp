@@ -141,7 +141,7 @@ TEST (ProcessorShell, IdentityAndBuses)
     EXPECT_STREQ (JucePlugin_Vst3Category, "Fx|Reverb");
     EXPECT_STREQ (JucePlugin_VersionString, "1.0.1");
     EXPECT_EQ (JucePlugin_ManufacturerCode, 0x514c5458); // "QLTX"
-    EXPECT_EQ (JucePlugin_PluginCode, 0x44626536);       // "Dbe6"
+    EXPECT_EQ (JucePlugin_PluginCode, 0x44626536); // "Dbe6"
 }
 
 TEST (ProcessorShell, LayoutsWiderThanStereoAreRefused)
@@ -149,7 +149,11 @@ TEST (ProcessorShell, LayoutsWiderThanStereoAreRefused)
     NimbraNimbraAudioProcessor processor;
     using Set = juce::AudioChannelSet;
 
-    struct Case { Set in, out; bool ok; };
+    struct Case
+    {
+        Set in, out;
+        bool ok;
+    };
     const Case cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::mono(), true },

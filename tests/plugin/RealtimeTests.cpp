@@ -27,38 +27,38 @@ struct CountingScope
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
 
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (pointer, size);
+    }
 
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    using LockFunction = int (*) (pthread_mutex_t*);
-    static auto real = (LockFunction) dlsym (RTLD_NEXT, "pthread_mutex_lock");
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        using LockFunction = int (*) (pthread_mutex_t*);
+        static auto real = (LockFunction) dlsym (RTLD_NEXT, "pthread_mutex_lock");
 
-    if (countingOnThisThread)
-        locks.fetch_add (1);
+        if (countingOnThisThread)
+            locks.fetch_add (1);
 
-    return real (mutex);
-}
+        return real (mutex);
+    }
 }
 
 void* operator new (size_t size)

@@ -81,7 +81,7 @@ TEST_F (SignalChain, MixAtZeroPassesTheInputUnchanged)
 TEST_F (SignalChain, BypassPassesTheRawInputExceptTheClip)
 {
     set (processor.paramBypass, 1.0f);
-    set (processor.paramInput, 1.0f);  // +80 dB must not matter
+    set (processor.paramInput, 1.0f); // +80 dB must not matter
     set (processor.paramOutput, 0.0f); // OFF must not matter
     prepare();
 
@@ -349,14 +349,9 @@ TEST_P (SignalChainRates, HeavySettingsStayFiniteAtEveryRateAndBlockSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, SignalChainRates,
-                          ::testing::Values (RateAndBlock { 22050.0, 512, 512 },
-                                             RateAndBlock { 32000.0, 1, 1 },
-                                             RateAndBlock { 44100.0, 4096, 4096 },
-                                             RateAndBlock { 48000.0, 512, 100 },
-                                             RateAndBlock { 48000.0, 256, 4096 }, // longer than prepared
-                                             RateAndBlock { 96000.0, 64, 64 },
-                                             RateAndBlock { 192000.0, 1024, 1024 }));
+INSTANTIATE_TEST_SUITE_P (Table, SignalChainRates, ::testing::Values (RateAndBlock { 22050.0, 512, 512 }, RateAndBlock { 32000.0, 1, 1 }, RateAndBlock { 44100.0, 4096, 4096 }, RateAndBlock { 48000.0, 512, 100 }, RateAndBlock { 48000.0, 256, 4096 }, // longer than prepared
+                                                                      RateAndBlock { 96000.0, 64, 64 },
+                                                                      RateAndBlock { 192000.0, 1024, 1024 }));
 
 TEST_F (SignalChain, NonFiniteInputNeverReachesTheOutputOrTheState)
 {

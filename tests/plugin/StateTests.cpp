@@ -330,7 +330,9 @@ TEST_F (StateFixture, PresetTimerWindowHidesStandardChangesOnly)
     p.paramDecay->setValueNotifyingHost (0.3f);
     EXPECT_TRUE (p.presetModified.load());
 
-    ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&] { return ! p.isPresetTimerRunning(); }, 2000));
+    ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&]
+                                                     { return ! p.isPresetTimerRunning(); },
+                                                     2000));
     EXPECT_FALSE (p.presetModified.load());
 
     p.paramInput->setValueNotifyingHost (0.4f);

@@ -1,5 +1,7 @@
 #include "TestHelpers.h"
 
+#include <cstdlib>
+
 namespace juce
 {
 // JUCE's own dispatch step on Linux; lets tests pump the message loop without
@@ -23,10 +25,17 @@ static void dispatchFor (int milliseconds)
 
 juce::File makeTemporaryHome()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("nimbra-test-home", {}, false);
-    folder.createDirectory();
-    return folder;
+    // mkdtemp creates the folder atomically: test processes started side by side by CTest
+    // never share (and delete) each other's home.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("nimbra-test-home-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+
+    if (::mkdtemp (pattern.data()) == nullptr)
+        return {};
+
+    return juce::File (juce::String (pattern));
 }
 
 bool runMessageLoopUntil (std::function<bool()> predicate, int timeoutMs)

@@ -57,7 +57,10 @@ TEST (BBDDelayEffect, StepArrivesAfterTheDelayTime)
         SCOPED_TRACE (c.delaySeconds);
         const auto effect = makeEffect (c.sampleRate, c.delaySeconds);
         const auto delay = (int) std::lround (c.delaySeconds * c.sampleRate);
-        const auto output = run (*effect, [] (int) { return 1.0f; }, delay + 400);
+        const auto output = run (
+            *effect, [] (int)
+            { return 1.0f; },
+            delay + 400);
 
         for (int i = 0; i < delay - 2; ++i)
             ASSERT_EQ (output[(size_t) i], 0.0f) << i;
@@ -74,7 +77,10 @@ TEST (BBDDelayEffect, StepArrivesAfterTheDelayTime)
 TEST (BBDDelayEffect, OutputNeverLeavesUnity)
 {
     const auto effect = makeEffect (48000.0, 0.05);
-    const auto output = run (*effect, [] (int i) { return (i / 300) % 2 == 0 ? 10.0f : -10.0f; }, 48000);
+    const auto output = run (
+        *effect, [] (int i)
+        { return (i / 300) % 2 == 0 ? 10.0f : -10.0f; },
+        48000);
     auto peak = 0.0f;
 
     for (auto y : output)
@@ -87,10 +93,18 @@ TEST (BBDDelayEffect, OutputNeverLeavesUnity)
 TEST (BBDDelayEffect, StageCountKeepsTheClockUntilTheDelayTimeIsSetAgain)
 {
     const auto effect = makeEffect (48000.0, 0.05);
-    const auto settle = [&] { run (*effect, [] (int) { return 0.0f; }, 3 * 48000); };
+    const auto settle = [&]
+    { run (
+          *effect, [] (int)
+          { return 0.0f; },
+          3 * 48000); };
     const auto arrival = [&]
     {
-        return firstAbove (run (*effect, [] (int i) { return i == 0 ? 1.0f : 0.0f; }, 6000), 0.01f);
+        return firstAbove (run (
+                               *effect, [] (int i)
+                               { return i == 0 ? 1.0f : 0.0f; },
+                               6000),
+                           0.01f);
     };
 
     EXPECT_NEAR (arrival(), 2400, 3);

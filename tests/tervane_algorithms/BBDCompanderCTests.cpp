@@ -40,11 +40,10 @@ TEST (BBDCompanderC, CompressionHalvesTheLevelInDecibelsAndExpansionRestoresIt)
 
         auto compressedPeak = 0.0f;
         const auto roundTripPeak = settledPeak (amplitude, [&] (float x)
-        {
+                                                {
             const auto compressed = compressor.compressSample (0, x);
             compressedPeak = juce::jmax (compressedPeak, std::abs (compressed));
-            return expander.expandSample (0, compressed);
-        });
+            return expander.expandSample (0, compressed); });
 
         // Half the level in decibels: 20 dB below full scale comes out about 10 dB below.
         const auto inputDb = juce::Decibels::gainToDecibels (amplitude);

@@ -10,7 +10,11 @@ namespace
 struct CallbackCounter
 {
     int calls = 0;
-    std::function<void()> callback() { return [this] { ++calls; }; }
+    std::function<void()> callback()
+    {
+        return [this]
+        { ++calls; };
+    }
 };
 
 const auto vst3 = juce::AudioProcessor::wrapperType_VST3;
@@ -146,10 +150,7 @@ TEST_P (CustomParameterChoiceRounding, RoundsHalvesToEven)
     EXPECT_EQ (p.getText (GetParam().normalised, 100), p.choices[GetParam().index]);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, CustomParameterChoiceRounding,
-                          ::testing::Values (ChoiceCase { 0.0f, 0 }, ChoiceCase { 0.16f, 0 }, ChoiceCase { 1.0f / 6.0f, 0 },
-                                             ChoiceCase { 0.49f, 1 }, ChoiceCase { 0.5f, 2 }, ChoiceCase { 5.0f / 6.0f, 2 },
-                                             ChoiceCase { 0.9f, 3 }, ChoiceCase { 1.7f, 3 }, ChoiceCase { -1.0f, 0 }));
+INSTANTIATE_TEST_SUITE_P (Table, CustomParameterChoiceRounding, ::testing::Values (ChoiceCase { 0.0f, 0 }, ChoiceCase { 0.16f, 0 }, ChoiceCase { 1.0f / 6.0f, 0 }, ChoiceCase { 0.49f, 1 }, ChoiceCase { 0.5f, 2 }, ChoiceCase { 5.0f / 6.0f, 2 }, ChoiceCase { 0.9f, 3 }, ChoiceCase { 1.7f, 3 }, ChoiceCase { -1.0f, 0 }));
 
 TEST (CustomParameterChoice, ParsesExactChoicesAndFallsBackToTheLast)
 {

@@ -426,7 +426,7 @@ TEST_F (PresetBar, SavingOutsideTheFolderWarnsButSaves)
     makeExampleFolder();
     openEditor();
 
-    const auto outside = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("outside", ".pst");
+    const auto outside = juce::File ("~/outside.pst"); // the home folder is this test's own
     editor->handleSaveAsResult (outside);
 
     EXPECT_TRUE (outside.existsAsFile());

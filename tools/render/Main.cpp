@@ -23,7 +23,8 @@ int main (int argc, char** argv)
 
     if (error.isNotEmpty())
     {
-        std::cerr << "nimbra-render: " << error << "\n\n" << RenderOptions::getUsage();
+        std::cerr << "nimbra-render: " << error << "\n\n"
+                  << RenderOptions::getUsage();
         return 1;
     }
 

@@ -5,7 +5,7 @@
 /** Command-line options of nimbra-render. */
 struct RenderOptions
 {
-    juce::File input;  // empty: the built-in excitation
+    juce::File input; // empty: the built-in excitation
     juce::File output;
     juce::File preset;
     juce::File plugin; // a VST3 bundle to render through instead of the linked processor

@@ -4,7 +4,8 @@
 
 using namespace juce::kavo;
 
-Renderer::Renderer (const RenderOptions& optionsToUse) : options (optionsToUse)
+Renderer::Renderer (const RenderOptions& optionsToUse) :
+    options (optionsToUse)
 {
 }
 

@@ -13,12 +13,12 @@ CustomAudioParameterBool::CustomAudioParameterBool (const String& identifier,
                                                     int versionHint,
                                                     bool isMeta,
                                                     bool isAutomatableParameter,
-                                                    bool isInverted)
-    : CustomAudioParameterGeneral (identifier, nameToUse, displayNameToUse, {}, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted),
-      defaultValue (defaultValueToUse),
-      offText (offTextToUse),
-      onText (onTextToUse),
-      callback (std::move (callbackToUse))
+                                                    bool isInverted) :
+    CustomAudioParameterGeneral (identifier, nameToUse, displayNameToUse, {}, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted),
+    defaultValue (defaultValueToUse),
+    offText (offTextToUse),
+    onText (onTextToUse),
+    callback (std::move (callbackToUse))
 {
     value.store (initialValue);
     initValue = initialValue ? 1.0f : 0.0f;
@@ -35,8 +35,8 @@ CustomAudioParameterBool::CustomAudioParameterBool (const String& identifier,
                                                     int versionHint,
                                                     bool isMeta,
                                                     bool isAutomatableParameter,
-                                                    bool isInverted)
-    : CustomAudioParameterBool (identifier, nameToUse, nameToUse, defaultValueToUse, initialValue, std::move (callbackToUse), offTextToUse, onTextToUse, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted)
+                                                    bool isInverted) :
+    CustomAudioParameterBool (identifier, nameToUse, nameToUse, defaultValueToUse, initialValue, std::move (callbackToUse), offTextToUse, onTextToUse, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted)
 {
 }
 

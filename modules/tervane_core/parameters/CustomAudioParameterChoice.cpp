@@ -12,12 +12,12 @@ CustomAudioParameterChoice::CustomAudioParameterChoice (const String& identifier
                                                         int versionHint,
                                                         bool isMeta,
                                                         bool isAutomatableParameter,
-                                                        bool isInverted)
-    : CustomAudioParameterGeneral (identifier, nameToUse, displayNameToUse, {}, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted),
-      choices (choicesToUse),
-      defaultIndex (defaultIndexToUse),
-      numChoices (choicesToUse.size()),
-      callback (std::move (callbackToUse))
+                                                        bool isInverted) :
+    CustomAudioParameterGeneral (identifier, nameToUse, displayNameToUse, {}, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted),
+    choices (choicesToUse),
+    defaultIndex (defaultIndexToUse),
+    numChoices (choicesToUse.size()),
+    callback (std::move (callbackToUse))
 {
     index.store (initialIndex);
     initValue = indexToNormalised (initialIndex);
@@ -33,8 +33,8 @@ CustomAudioParameterChoice::CustomAudioParameterChoice (const String& identifier
                                                         int versionHint,
                                                         bool isMeta,
                                                         bool isAutomatableParameter,
-                                                        bool isInverted)
-    : CustomAudioParameterChoice (identifier, nameToUse, nameToUse, choicesToUse, defaultIndexToUse, initialIndex, std::move (callbackToUse), wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted)
+                                                        bool isInverted) :
+    CustomAudioParameterChoice (identifier, nameToUse, nameToUse, choicesToUse, defaultIndexToUse, initialIndex, std::move (callbackToUse), wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted)
 {
 }
 

@@ -14,12 +14,12 @@ CustomAudioParameterDoubleLog::CustomAudioParameterDoubleLog (const String& iden
                                                               int versionHint,
                                                               bool isMeta,
                                                               bool isAutomatableParameter,
-                                                              bool isInverted)
-    : CustomAudioParameterGeneral (identifier, nameToUse, displayNameToUse, unitLabel, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted),
-      defaultValue (defaultValueToUse),
-      minimum (minimumToUse),
-      maximum (maximumToUse),
-      callback (std::move (callbackToUse))
+                                                              bool isInverted) :
+    CustomAudioParameterGeneral (identifier, nameToUse, displayNameToUse, unitLabel, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted),
+    defaultValue (defaultValueToUse),
+    minimum (minimumToUse),
+    maximum (maximumToUse),
+    callback (std::move (callbackToUse))
 {
     value.store (initialValue);
     initValue = (float) toNormalised (initialValue);
@@ -37,8 +37,8 @@ CustomAudioParameterDoubleLog::CustomAudioParameterDoubleLog (const String& iden
                                                               int versionHint,
                                                               bool isMeta,
                                                               bool isAutomatableParameter,
-                                                              bool isInverted)
-    : CustomAudioParameterDoubleLog (identifier, nameToUse, nameToUse, minimumToUse, maximumToUse, defaultValueToUse, initialValue, std::move (callbackToUse), unitLabel, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted)
+                                                              bool isInverted) :
+    CustomAudioParameterDoubleLog (identifier, nameToUse, nameToUse, minimumToUse, maximumToUse, defaultValueToUse, initialValue, std::move (callbackToUse), unitLabel, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted)
 {
 }
 

@@ -14,11 +14,11 @@ CustomAudioParameterFloat::CustomAudioParameterFloat (const String& identifier,
                                                       int versionHint,
                                                       bool isMeta,
                                                       bool isAutomatableParameter,
-                                                      bool isInverted)
-    : CustomAudioParameterGeneral (identifier, nameToUse, displayNameToUse, unitLabel, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted),
-      defaultValue (defaultValueToUse),
-      range (minimum, maximum),
-      callback (std::move (callbackToUse))
+                                                      bool isInverted) :
+    CustomAudioParameterGeneral (identifier, nameToUse, displayNameToUse, unitLabel, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted),
+    defaultValue (defaultValueToUse),
+    range (minimum, maximum),
+    callback (std::move (callbackToUse))
 {
     value.store (initialValue);
     initValue = toNormalised (initialValue);
@@ -36,8 +36,8 @@ CustomAudioParameterFloat::CustomAudioParameterFloat (const String& identifier,
                                                       int versionHint,
                                                       bool isMeta,
                                                       bool isAutomatableParameter,
-                                                      bool isInverted)
-    : CustomAudioParameterFloat (identifier, nameToUse, nameToUse, minimum, maximum, defaultValueToUse, initialValue, std::move (callbackToUse), unitLabel, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted)
+                                                      bool isInverted) :
+    CustomAudioParameterFloat (identifier, nameToUse, nameToUse, minimum, maximum, defaultValueToUse, initialValue, std::move (callbackToUse), unitLabel, wrapperTypeToUse, versionHint, isMeta, isAutomatableParameter, isInverted)
 {
 }
 

@@ -9,16 +9,16 @@ CustomAudioParameterGeneral::CustomAudioParameterGeneral (const String& identifi
                                                           int versionHint,
                                                           bool isMeta,
                                                           bool isAutomatableParameter,
-                                                          bool isInverted)
-    : AudioProcessorParameterWithID (ParameterID { identifier, versionHint },
-                                     nameToUse,
-                                     AudioProcessorParameterWithIDAttributes().withLabel (unitLabel)),
-      metaParameter (isMeta),
-      automatable (isAutomatableParameter),
-      orientationInverted (isInverted),
-      displayName (displayNameToUse),
-      wrapperType (wrapperTypeToUse),
-      unit (unitLabel)
+                                                          bool isInverted) :
+    AudioProcessorParameterWithID (ParameterID { identifier, versionHint },
+                                   nameToUse,
+                                   AudioProcessorParameterWithIDAttributes().withLabel (unitLabel)),
+    metaParameter (isMeta),
+    automatable (isAutomatableParameter),
+    orientationInverted (isInverted),
+    displayName (displayNameToUse),
+    wrapperType (wrapperTypeToUse),
+    unit (unitLabel)
 {
 }
 

@@ -1,10 +1,10 @@
 namespace juce::kavo
 {
 
-SuperAudioProcessor::SuperAudioProcessor (const BusesProperties& buses, const String& pluginNameToUse, const String& makerNameToUse)
-    : AudioProcessor (buses),
-      pluginName (pluginNameToUse),
-      makerName (makerNameToUse)
+SuperAudioProcessor::SuperAudioProcessor (const BusesProperties& buses, const String& pluginNameToUse, const String& makerNameToUse) :
+    AudioProcessor (buses),
+    pluginName (pluginNameToUse),
+    makerName (makerNameToUse)
 {
 }
 

@@ -75,7 +75,8 @@ protected:
 private:
     struct PresetTimer : public Timer
     {
-        explicit PresetTimer (SuperAudioProcessor& p) : owner (p) {}
+        explicit PresetTimer (SuperAudioProcessor& p) :
+            owner (p) {}
         void timerCallback() override;
         SuperAudioProcessor& owner;
     };

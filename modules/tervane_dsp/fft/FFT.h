@@ -36,7 +36,8 @@ public:
     explicit FFT (int order);
     ~FFT();
 
-    FFT (FFT&&) noexcept;
+    FFT (FFT&&)
+    noexcept;
     FFT& operator= (FFT&&) noexcept;
 
     /** data holds 2 * getSize() floats, the first getSize() of them real input samples.
