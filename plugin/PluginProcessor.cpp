@@ -280,6 +280,9 @@ void NimbraNimbraAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     samplesPerBlock = juce::jmax (1, samplesPerBlock);
     preparedBlockSize = samplesPerBlock;
 
+    // Hosts set these before preparing; a caller that only prepares still gets gain ramps.
+    setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
+
     mixMixer.prepare (sampleRate, samplesPerBlock, 2);
     bypassMixer.prepare (sampleRate, samplesPerBlock, 2);
     diffusionMixer.prepare (sampleRate, samplesPerBlock, 2);
