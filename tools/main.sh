@@ -23,6 +23,7 @@ if [ -f "$artefacts/CLAP/Nimbra Nimbra.clap" ]; then
 fi
 
 if [ -x "$build/tools/render/nimbra-render" ]; then
-    "$build/tools/render/nimbra-render" --tail 6 "$root/demo-render.wav"
+    # A long, shimmering tail on the built-in plucked chord.
+    "$build/tools/render/nimbra-render" --set DECAY=80 --set SHIMAMT=40 --set SHIMP=12 --tail 8 "$root/demo-render.wav"
     echo "Rendered $root/demo-render.wav"
 fi
