@@ -163,7 +163,7 @@ void KnobArtwork::drawSwitch (juce::Graphics& g, juce::Rectangle<float> frame, j
     g.fillEllipse (lens);
 
     // Specular highlight on the lens.
-    juce::ColourGradient spec (juce::Colours::white.withAlpha (lit ? 0.55f : 0.35f), centre.x - lampRadius * 0.3f, centre.y - lampRadius * 0.55f, juce::Colours::white.withAlpha (0.0f), centre.x - lampRadius * 0.3f, centre.y + lampRadius * 0.05f, false);
-    g.setGradientFill (spec);
+    juce::ColourGradient specular (juce::Colours::white.withAlpha (lit ? 0.55f : 0.35f), centre.x - lampRadius * 0.3f, centre.y - lampRadius * 0.55f, juce::Colours::white.withAlpha (0.0f), centre.x - lampRadius * 0.3f, centre.y + lampRadius * 0.05f, false);
+    g.setGradientFill (specular);
     g.fillEllipse (juce::Rectangle<float> (lampRadius * 1.2f, lampRadius * 0.75f).withCentre (centre.translated (-lampRadius * 0.15f, -lampRadius * 0.45f)));
 }

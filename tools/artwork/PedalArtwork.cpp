@@ -377,8 +377,8 @@ void PedalArtwork::drawDroneSpot (juce::Graphics& g, juce::Point<float> centre, 
     g.setGradientFill (lens);
     g.fillEllipse (juce::Rectangle<float> (dome * 2.0f, dome * 2.0f).withCentre (centre));
 
-    juce::ColourGradient spec (juce::Colours::white.withAlpha (0.6f), centre.x, centre.y - dome * 0.7f, juce::Colours::white.withAlpha (0.0f), centre.x, centre.y, false);
-    g.setGradientFill (spec);
+    juce::ColourGradient specular (juce::Colours::white.withAlpha (0.6f), centre.x, centre.y - dome * 0.7f, juce::Colours::white.withAlpha (0.0f), centre.x, centre.y, false);
+    g.setGradientFill (specular);
     g.fillEllipse (juce::Rectangle<float> (dome * 1.2f, dome * 0.8f).withCentre (centre.translated (-dome * 0.1f, -dome * 0.45f)));
 }
 
