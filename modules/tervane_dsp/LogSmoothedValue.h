@@ -81,15 +81,8 @@ public:
         target again leaves a running ramp alone. */
     void setTargetValue (SampleType newValue, int channel = -1)
     {
-        if (channel < 0)
-        {
-            for (size_t ch = 0; ch < currentValue.size(); ++ch)
-                setTargetForChannel (newValue, ch);
-        }
-        else
-        {
-            setTargetForChannel (newValue, (size_t) channel);
-        }
+        this->forEachAddressedChannel (channel, [this, newValue] (size_t ch)
+                                       { setTargetForChannel (newValue, ch); });
     }
 
     /** Jumps to a value without ramping. */
@@ -103,15 +96,7 @@ public:
             countdown[ch] = 0;
         };
 
-        if (channel < 0)
-        {
-            for (size_t ch = 0; ch < currentValue.size(); ++ch)
-                apply (ch);
-        }
-        else
-        {
-            apply ((size_t) channel);
-        }
+        this->forEachAddressedChannel (channel, apply);
     }
 
     /** Advances the channel's ramp by one sample and returns the new value. */

@@ -15,18 +15,8 @@ void LowFrequencyOscillator<SampleType>::prepare (double newSampleRate, int, int
 {
     sampleRate = newSampleRate;
 
-    if (numChannels != volumes.size())
-    {
-        volumes.clear();
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* ramp = volumes.add (new LinearSmoothedValue<float>());
-            ramp->setCurrentAndTargetValue (volume, -1);
-        }
-
+    if (resizeLevelRamps (volumes, numChannels, volume))
         phase.resize ((size_t) jmax (0, numChannels), 0.0);
-    }
 
     setFrequency (frequency);
 }

@@ -9,16 +9,7 @@ void PinkNoiseGenerator<SampleType>::prepare (double newSampleRate, int, int num
 {
     sampleRate = newSampleRate;
 
-    if (numChannels != volumes.size())
-    {
-        volumes.clear();
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* ramp = volumes.add (new LinearSmoothedValue<float>());
-            ramp->setCurrentAndTargetValue (volume, -1);
-        }
-    }
+    resizeLevelRamps (volumes, numChannels, volume);
 }
 
 template <typename SampleType>

@@ -78,6 +78,21 @@ public:
 protected:
     Derived& derived() noexcept { return static_cast<Derived&> (*this); }
 
+    /** Calls the function for the given channel, or for every channel when it is -1. */
+    template <typename Function>
+    void forEachAddressedChannel (int channel, Function&& function)
+    {
+        if (channel < 0)
+        {
+            for (size_t ch = 0; ch < currentValue.size(); ++ch)
+                function (ch);
+        }
+        else
+        {
+            function ((size_t) channel);
+        }
+    }
+
     std::vector<SampleType> currentValue { SampleType() };
     std::vector<SampleType> targetValue { SampleType() };
     std::vector<int> countdown { 0 };

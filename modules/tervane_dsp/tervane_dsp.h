@@ -26,6 +26,7 @@
 #include "SmoothedValueBase.h"
 #include "LinearSmoothedValue.h"
 #include "LogSmoothedValue.h"
+#include "LevelRamps.h"
 #include "TPTFilter1stOrder.h"
 #include "TPTFilterSVF.h"
 #include "TPTFilterSVFPlus.h"
