@@ -92,7 +92,14 @@ public:
         if (channels != numRingChannels)
         {
             // Zeroed by the system: pages of a ring that is never written stay unbacked.
-            bufferData.allocate (channels * (size_t) totalSize * sizeof (SampleType));
+            // Rings start on different cache sets: page-aligned rings read at equal offsets
+            // (the diffuser's sections, both channels of a line) would otherwise compete for
+            // the same few cache lines.
+            static std::atomic<unsigned int> ringsAllocated { 0 };
+            const auto lineSize = (size_t) 64 / sizeof (SampleType);
+            ringStride = ((size_t) totalSize + lineSize - 1) / lineSize * lineSize + lineSize;
+            ringOffset = (size_t) (ringsAllocated.fetch_add (1) % 61u) * lineSize;
+            bufferData.allocate ((channels * ringStride + ringOffset) * sizeof (SampleType));
             numRingChannels = bufferData.get() != nullptr ? channels : 0;
             bufferClear = true;
         }
@@ -373,12 +380,13 @@ protected:
 
     SampleType* getRing (int channel) const noexcept
     {
-        return static_cast<SampleType*> (bufferData.get()) + (size_t) channel * (size_t) totalSize;
+        return static_cast<SampleType*> (bufferData.get()) + ringOffset + (size_t) channel * ringStride;
     }
 
     double sampleRate = 44100.0;
     ZeroedMemoryBlock bufferData;
     size_t numRingChannels = 0;
+    size_t ringStride = 0, ringOffset = 0;
     bool bufferClear = true;
     std::vector<SampleType> thiranState;
     std::vector<int> writePos, readPos;

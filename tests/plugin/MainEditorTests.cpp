@@ -275,7 +275,10 @@ TEST (MainEditorLifecycle, OpeningAndClosingWhileAudioRunsIsSafe)
             processor.processBlock (buffer, midi);
         } });
 
-    for (int i = 0; i < 50; ++i)
+    // 50 cycles; fewer when run under a memory checker (NIMBRA_EDITOR_CYCLES).
+    const auto cycles = juce::SystemStats::getEnvironmentVariable ("NIMBRA_EDITOR_CYCLES", "50").getIntValue();
+
+    for (int i = 0; i < cycles; ++i)
     {
         auto editor = std::make_unique<NimbraNimbraAudioProcessorEditor3> (processor);
         tervane::test::runMessageLoopFor (10);
