@@ -28,9 +28,9 @@ NimbraNimbraAudioProcessor::~NimbraNimbraAudioProcessor()
     saveSettings (getSettingsFile());
 }
 
-juce::File NimbraNimbraAudioProcessor::getSettingsFile()
+juce::File NimbraNimbraAudioProcessor::getSettingsFile() const
 {
-    return juce::File ("~/.config").getChildFile (JucePlugin_Manufacturer).getChildFile (JucePlugin_Name).getChildFile ("settings.prefs");
+    return getSettingsFolder().getChildFile ("settings.prefs");
 }
 
 void NimbraNimbraAudioProcessor::addParameters()

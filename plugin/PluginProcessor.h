@@ -38,7 +38,7 @@ public:
     void updateReverbProcessing();
 
     //==============================================================================
-    static juce::File getSettingsFile();
+    juce::File getSettingsFile() const;
 
     /** Whether the reverb tank is frozen (CHAOS at exactly 100 %). */
     bool isReverbFrozen() const noexcept { return reverbFrozen; }

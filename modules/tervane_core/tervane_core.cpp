@@ -10,6 +10,7 @@
 #include "parameters/CustomAudioParameterBool.cpp"
 #include "parameters/CustomAudioParameterChoice.cpp"
 #include "processor/SafeFileWriter.cpp"
+#include "processor/ConfinedPath.cpp"
 #include "processor/SuperAudioProcessor.cpp"
 #include "gui/GraphicsFunctions.cpp"
 #include "gui/CustomLookAndFeel_V4.cpp"

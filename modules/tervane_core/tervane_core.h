@@ -28,6 +28,7 @@
 #include "parameters/CustomAudioParameterBool.h"
 #include "parameters/CustomAudioParameterChoice.h"
 #include "processor/SafeFileWriter.h"
+#include "processor/ConfinedPath.h"
 #include "processor/SuperAudioProcessor.h"
 #include "gui/GraphicsFunctions.h"
 #include "gui/CustomLookAndFeelGeneral.h"

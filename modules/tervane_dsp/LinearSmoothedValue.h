@@ -28,21 +28,10 @@ public:
     {
         stepsToTarget = (int) std::floor (rampLengthInSeconds * sampleRate);
 
-        if (numChannels != (int) currentValue.size())
-        {
-            const auto oldTarget = targetValue.empty() ? SampleType() : targetValue[0];
-            const auto size = (size_t) jmax (0, numChannels);
-            currentValue.resize (size);
-            targetValue.assign (size, oldTarget);
-            stepSize.resize (size);
-            countdown.resize (size);
-        }
+        if (this->resizeChannels (numChannels))
+            stepSize.resize (currentValue.size());
 
-        for (size_t ch = 0; ch < currentValue.size(); ++ch)
-        {
-            currentValue[ch] = targetValue[ch];
-            countdown[ch] = 0;
-        }
+        this->endRamps();
     }
 
     /** Starts a full-length ramp from the current value towards a new target. Giving the same

@@ -38,15 +38,10 @@ public:
         target. */
     void reset (double sampleRate, double rampLengthInSeconds, bool slowStartCurve = true, int numChannels = 1)
     {
-        if (numChannels != (int) currentValue.size())
+        if (this->resizeChannels (numChannels))
         {
-            const auto oldTarget = targetValue.empty() ? SampleType() : targetValue[0];
-            const auto size = (size_t) jmax (0, numChannels);
-            currentValue.resize (size);
-            rampShape.resize (size);
-            targetValue.assign (size, oldTarget);
-            rampStart.resize (size);
-            countdown.resize (size);
+            rampShape.resize (currentValue.size());
+            rampStart.resize (currentValue.size());
         }
 
         stepsToTarget = (int) std::floor (rampLengthInSeconds * sampleRate);
@@ -69,12 +64,8 @@ public:
             shapeIncrement = 0.0f;
         }
 
-        for (size_t ch = 0; ch < currentValue.size(); ++ch)
-        {
-            rampShape[ch] = 1.0f;
-            currentValue[ch] = targetValue[ch];
-            countdown[ch] = 0;
-        }
+        std::fill (rampShape.begin(), rampShape.end(), 1.0f);
+        this->endRamps();
     }
 
     /** Starts a full-length ramp from the current value towards a new target. Giving the same

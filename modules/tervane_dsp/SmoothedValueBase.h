@@ -78,6 +78,28 @@ public:
 protected:
     Derived& derived() noexcept { return static_cast<Derived&> (*this); }
 
+    /** Gives the shared per-channel state a new channel count (every channel taking over the
+        old first channel's target); returns true when the count changed. */
+    bool resizeChannels (int numChannels)
+    {
+        if (numChannels == (int) currentValue.size())
+            return false;
+
+        const auto oldTarget = targetValue.empty() ? SampleType() : targetValue[0];
+        const auto size = (size_t) jmax (0, numChannels);
+        currentValue.resize (size);
+        targetValue.assign (size, oldTarget);
+        countdown.resize (size);
+        return true;
+    }
+
+    /** Ends every running ramp at its target. */
+    void endRamps()
+    {
+        std::copy (targetValue.begin(), targetValue.end(), currentValue.begin());
+        std::fill (countdown.begin(), countdown.end(), 0);
+    }
+
     /** Calls the function for the given channel, or for every channel when it is -1. */
     template <typename Function>
     void forEachAddressedChannel (int channel, Function&& function)
