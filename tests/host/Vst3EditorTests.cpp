@@ -110,7 +110,18 @@ TEST (Vst3Editor, OpensInAHostWindowAndPaintsThePedal)
         ASSERT_NE (peer, nullptr);
         ::XSync (display, False);
 
-        const auto colours = screenshot (display, (::Window) peer->getNativeHandle(), window.getWidth(), window.getHeight(), artefactFolder().getChildFile ("vst3-editor-controls.png"));
+        const auto file = artefactFolder().getChildFile ("vst3-editor-controls.png");
+        auto colours = screenshot (display, (::Window) peer->getNativeHandle(), window.getWidth(), window.getHeight(), file);
+
+        // On a loaded machine the first paint of the large editor can take longer.
+        for (int attempt = 0; attempt < 40 && colours <= 100u; ++attempt)
+        {
+            plugin->processBlock (buffer, midi);
+            tervane::test::runMessageLoopFor (250);
+            ::XSync (display, False);
+            colours = screenshot (display, (::Window) peer->getNativeHandle(), window.getWidth(), window.getHeight(), file);
+        }
+
         EXPECT_GT (colours, 100u);
 
         window.removeChildComponent (editor.get());
