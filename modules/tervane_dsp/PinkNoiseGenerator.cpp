@@ -78,10 +78,6 @@ SampleType PinkNoiseGenerator<SampleType>::getNextPinkSample() noexcept
 template <typename SampleType>
 int64 PinkNoiseGenerator<SampleType>::getNextRandomValue() noexcept
 {
-    // One state per thread: generators on parallel audio threads must not race on it, and
-    // every thread starts from the same seed so the sequence stays reproducible.
-    static thread_local uint64 randomSeed = 22222;
-
     randomSeed = randomSeed * 196314165u + 907633515u;
     return ((int64) randomSeed) >> 40;
 }

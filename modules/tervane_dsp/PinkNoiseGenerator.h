@@ -6,9 +6,10 @@ namespace juce::kavo
 /** A pink-noise source (Voss-McCartney, 24 rows) that adds noise at a smoothed level into
     audio blocks.
 
-    The random state starts at the same seed in every thread and belongs to that thread, so a
-    generator's sequence is reproducible and instances running on parallel audio threads never
-    share mutable state. The channels of one block draw successive samples of one sequence.
+    Every generator owns its random state and starts from the same seed, so its sequence is
+    reproducible whatever thread runs it or what ran before, and needs no thread-local storage
+    (which a plug-in loaded at run time may allocate on first touch from a host thread). The
+    channels of one block draw successive samples of one sequence.
 */
 template <typename SampleType>
 class PinkNoiseGenerator
@@ -32,12 +33,14 @@ private:
     static constexpr int numRows = 24;
 
     SampleType getNextPinkSample() noexcept;
-    static int64 getNextRandomValue() noexcept;
+    int64 getNextRandomValue() noexcept;
 
     double sampleRate = 44100.0;
     OwnedArray<LinearSmoothedValue<float>> volumes;
     float volume = 1.0f;
 
+    static constexpr uint64 initialSeed = 22222;
+    uint64 randomSeed = initialSeed;
     int64 rows[numRows] {};
     int64 runningSum = 0;
     int rowIndex = 0;

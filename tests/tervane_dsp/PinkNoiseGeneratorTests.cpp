@@ -9,7 +9,7 @@ using namespace juce::kavo;
 namespace
 {
 
-/** Runs a function on a new thread, where the random state starts from its seed. */
+/** Runs a function on a new thread. */
 template <typename Function>
 void runOnFreshThread (Function&& function)
 {
@@ -90,7 +90,7 @@ TEST (PinkNoiseGenerator, ParallelThreadsProduceTheSameSequence)
     EXPECT_LT (peak, 1.0f);
 }
 
-TEST (PinkNoiseGenerator, RandomStateIsSharedByTheGeneratorsOfOneThread)
+TEST (PinkNoiseGenerator, EveryGeneratorStartsFromTheSeedWhateverRanBeforeOnItsThread)
 {
     constexpr size_t numSamples = 1000;
     const auto fresh = drawFromFreshThread (numSamples);
@@ -105,7 +105,7 @@ TEST (PinkNoiseGenerator, RandomStateIsSharedByTheGeneratorsOfOneThread)
                           second = drawSamples (b, numSamples); });
 
     EXPECT_EQ (first, fresh);
-    EXPECT_NE (second, first); // the second generator continues the thread's random sequence
+    EXPECT_EQ (second, fresh); // the state belongs to the generator, not to the thread
 }
 
 TEST (PinkNoiseGenerator, ChannelsDrawSuccessiveSamplesAtTheirLevel)
