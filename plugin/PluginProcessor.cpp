@@ -283,6 +283,15 @@ void NimbraNimbraAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     // Hosts set these before preparing; a caller that only prepares still gets gain ramps.
     setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
 
+    rateSupported = isSampleRateSupported (sampleRate);
+
+    if (! rateSupported)
+    {
+        // Nothing is sized or computed for such a rate; processBlock passes the input through.
+        prepared = true;
+        return;
+    }
+
     mixMixer.prepare (sampleRate, samplesPerBlock, 2);
     bypassMixer.prepare (sampleRate, samplesPerBlock, 2);
     diffusionMixer.prepare (sampleRate, samplesPerBlock, 2);
@@ -339,7 +348,7 @@ void NimbraNimbraAudioProcessor::reset()
 
     const auto sampleRate = getSampleRate();
 
-    if (sampleRate > 0.0)
+    if (isSampleRateSupported (sampleRate))
     {
         inputGain.reset (sampleRate, 0.05, true, 1);
         feedGain.reset (sampleRate, 0.05, true, 1);
@@ -477,6 +486,16 @@ void NimbraNimbraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     if (! prepared)
         return;
 
+    const auto numChannels = juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels(), buffer.getNumChannels(), 2);
+    const auto numSamples = buffer.getNumSamples();
+
+    // Output channels beyond the processed ones never keep what the host left in them.
+    for (auto ch = juce::jmax (0, numChannels); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (! rateSupported)
+        return;
+
     if (processingUpdateRequested.exchange (false))
         updateProcessing();
 
@@ -487,9 +506,6 @@ void NimbraNimbraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
         resetProcessing();
 
     juce::ScopedNoDenormals noDenormals;
-
-    const auto numChannels = juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels(), buffer.getNumChannels(), 2);
-    const auto numSamples = buffer.getNumSamples();
 
     if (numChannels > 0)
     {
@@ -502,10 +518,6 @@ void NimbraNimbraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
             processSlice (whole.getSubBlock ((size_t) start, (size_t) length), start == 0);
         }
     }
-
-    // Output channels beyond the processed ones never keep what the host left in them.
-    for (auto ch = juce::jmax (0, numChannels); ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, numSamples);
 }
 
 juce::AudioProcessorEditor* NimbraNimbraAudioProcessor::createEditor()

@@ -43,6 +43,19 @@ public:
     /** Whether the reverb tank is frozen (CHAOS at exactly 100 %). */
     bool isReverbFrozen() const noexcept { return reverbFrozen; }
 
+    /** The host rates the processing runs at. Outside them (validators try rates from 1 kHz
+        to over 1 MHz) the input passes through dry: the tank's lengths and the filters'
+        corners would no longer mean anything there. */
+    static constexpr double minimumSampleRate = 8000.0;
+    static constexpr double maximumSampleRate = 384000.0;
+    static bool isSampleRateSupported (double sampleRate) noexcept
+    {
+        return sampleRate >= minimumSampleRate && sampleRate <= maximumSampleRate; // false for NaN
+    }
+
+    /** Whether the last prepareToPlay() was at a rate the processing runs at. */
+    bool isProcessingActive() const noexcept { return rateSupported; }
+
     /** How many times a wet path that was no longer finite has been cleared. */
     int getNumWetPathRecoveries() const noexcept { return wetPathRecoveries.load(); }
 
@@ -101,6 +114,7 @@ private:
 
     /** Freeze state last given to the reverb: the loops are captured only when it changes. */
     bool reverbFrozen = false;
+    bool rateSupported = false;
     std::atomic<int> wetPathRecoveries { 0 };
     int preparedBlockSize = 0;
 

@@ -53,7 +53,12 @@ public:
 
         // A glide that has arrived stays exactly on its target: skip the filter then.
         const auto target = (double) this->delay;
-        const auto slewed = (SampleType) (slewFilter.getState (channel) == target ? target : slewFilter.processSample (channel, target));
+        auto slewed = (SampleType) (slewFilter.getState (channel) == target ? target : slewFilter.processSample (channel, target));
+
+        // A glide moves between delays that were in range; the limit only guards the ring
+        // against a glide state that was never finite.
+        if (! (slewed >= SampleType (0) && slewed <= (SampleType) (this->totalSize - 1)))
+            slewed = std::isfinite (slewed) ? jlimit (SampleType (0), (SampleType) (this->totalSize - 1), slewed) : target;
 
         if (std::abs ((SampleType) this->delayInt + this->delayFrac - slewed) >= SampleType (1e-12))
         {

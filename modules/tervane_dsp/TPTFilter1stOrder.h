@@ -115,11 +115,15 @@ private:
     {
         auto f = (double) cutoffFrequency;
 
-        // The shelves move the corner by the gain; keep the warped frequency below Nyquist.
+        // The shelves move the corner by the gain. Whatever the type, the warped frequency
+        // stays below Nyquist: beyond it the coefficient turns negative and the state diverges
+        // (a 1 kHz glide at a 1234 Hz host rate did).
         if (type == lowShelf)
-            f = jmin (0.49 * sampleRate, f / (double) shelfGainRoot);
+            f /= (double) shelfGainRoot;
         else if (type == highShelf)
-            f = jmin (0.49 * sampleRate, f * (double) shelfGainRoot);
+            f *= (double) shelfGainRoot;
+
+        f = jlimit (0.0, 0.49 * sampleRate, f);
 
         auto w = f * MathConstants<double>::pi / sampleRate;
 
