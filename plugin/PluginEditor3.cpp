@@ -180,7 +180,11 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
 
     const auto backgroundHeight = backgroundImage.isValid() ? backgroundImage.getHeight() : 980;
     const auto backgroundWidth = backgroundImage.isValid() ? backgroundImage.getWidth() : 1920;
-    setSize (designWidth, juce::roundToInt (1000.0 * backgroundHeight / backgroundWidth) + 2 * barHeight);
+    designHeight = juce::roundToInt (1000.0 * backgroundHeight / backgroundWidth) + 2 * barHeight;
+    setSize (designWidth, designHeight);
+
+    // The saved zoom applies from the start, whether or not the host ever sets a scale.
+    setScaleFactor (hostScaleFactor);
 
     initInteractiveHelp();
 }
@@ -230,6 +234,15 @@ juce::Rectangle<int> NimbraNimbraAudioProcessorEditor3::getMainArea() const
 
 void NimbraNimbraAudioProcessorEditor3::resized()
 {
+    // The window has one design size and zooms by its transform. A host that converts a
+    // scaled size back into design pixels may round it up by a pixel; that must not
+    // change the design size.
+    if (designHeight > 0 && (getWidth() != designWidth || getHeight() != designHeight))
+    {
+        setSize (designWidth, designHeight);
+        return;
+    }
+
     auto area = getLocalBounds();
     const auto topBar = area.removeFromTop (juce::jmin (area.getHeight(), barHeight));
     const auto bottomBar = area.removeFromBottom (juce::jmin (area.getHeight(), barHeight));
@@ -292,10 +305,14 @@ void NimbraNimbraAudioProcessorEditor3::resized()
         }
     }
 
-    // The large knobs draw beyond their boxes; the labels stay on top of them.
+    // The large knobs draw beyond their boxes; the labels stay on top of them. The
+    // enlargement starts from the box's control area, not from the knob's current bounds:
+    // a box that keeps its size is not laid out again, and the knob would grow each pass.
     for (auto* s : { shimmerDelaySlider.get(), shimmerAmountSlider.get(), shimmerPitchSlider.get(), decaySlider.get(), toneSlider.get(), mixSlider.get(), exciterSlider.get(), chaosSlider.get() })
     {
-        s->setBounds (s->getBounds().expanded (20));
+        if (auto* box = getAudioComponentForComponent (s))
+            s->setBounds (box->getControlBounds().expanded (largeKnobOverhang));
+
         s->toBack();
     }
 }

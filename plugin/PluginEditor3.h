@@ -38,6 +38,9 @@ public:
     static constexpr int barHeight = 40;
     static constexpr int stripWidth = 70;
 
+    /** How far the large knobs reach beyond their control area on every side. */
+    static constexpr int largeKnobOverhang = 20;
+
     /** Opens the settings menu at the settings button (asynchronous). */
     void showSettingsMenu();
 
@@ -110,6 +113,7 @@ private:
         tinyKnobLookAndFeel, feedSwitchLookAndFeel, engineSwitchLookAndFeel;
 
     float hostScaleFactor = 1.0f;
+    int designHeight = 0; // from the background's proportions, set once at construction
     gin::GameControllerManager gameControllerManager;
 
     std::unique_ptr<juce::kavo::InteractiveHelpComponent> helpComponent;

@@ -19,9 +19,10 @@ thread_local bool loadingState = false;
 enum MainThreadRequest : uint32_t
 {
     requestRescanValues = 1u << 0,
-    requestRescanInfo = 1u << 1,
-    requestLatencyChanged = 1u << 2,
-    requestMarkDirty = 1u << 3
+    requestCheckInfo = 1u << 1,
+    requestCheckLatency = 1u << 2,
+    requestMarkDirty = 1u << 3,
+    requestFlush = 1u << 4
 };
 
 void copyString (char* destination, size_t capacity, const juce::String& text)
@@ -185,6 +186,7 @@ bool ClapPluginInstance::init()
         return false;
 
     processor->setPlayHead (this);
+    latencyReportedToHost = processor->getLatencySamples();
     buildParameterList();
     buildPortConfigs();
     processor->addListener (this);
@@ -221,6 +223,7 @@ void ClapPluginInstance::buildParameterList()
             entry.numSteps = steps;
 
         entry.isBypass = p == bypass;
+        entry.reportedName = p->getName (nameSize - 1);
         idToIndex.emplace_back (entry.id, (int) parameters.size());
         parameters.push_back (entry);
     }
@@ -282,6 +285,8 @@ bool ClapPluginInstance::activate (double sampleRate, uint32_t, uint32_t maxFram
     processor->setRateAndBufferSizeDetails (sampleRate, maxBlockSize);
     processor->prepareToPlay (sampleRate, maxBlockSize);
 
+    // The host reads the latency while activating: this is the value it works with.
+    latencyReportedToHost = processor->getLatencySamples();
     active.store (true);
     return true;
 }
@@ -307,6 +312,15 @@ bool ClapPluginInstance::startProcessing()
 void ClapPluginInstance::stopProcessing()
 {
     processing.store (false);
+
+    // Events queued while processing were waiting for a next block that may now never
+    // come. This is the audio thread, where a flush may not be requested: the main
+    // thread asks for it.
+    if (outputFifo.getNumReady() > 0)
+    {
+        mainThreadRequests.fetch_or (requestFlush);
+        requestMainThreadCallback();
+    }
 }
 
 void ClapPluginInstance::reset()
@@ -596,17 +610,19 @@ void ClapPluginInstance::audioProcessorParameterChangeGestureEnd (juce::AudioPro
 
 void ClapPluginInstance::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
 {
-    // May come from any thread; the host is told on its main thread.
+    // May come from any thread; the host is told on its main thread. Processors raise
+    // these flags liberally (after every state or preset load): the main thread tells the
+    // host only what really changed, as JUCE's VST3 client does.
     uint32_t requests = 0;
 
     if (details.parameterInfoChanged || details.programChanged)
         requests |= requestRescanValues;
 
     if (details.parameterInfoChanged)
-        requests |= requestRescanInfo;
+        requests |= requestCheckInfo;
 
     if (details.latencyChanged)
-        requests |= requestLatencyChanged;
+        requests |= requestCheckLatency;
 
     // Parameter changes mark the host's project dirty by themselves; anything else must say
     // so. (A program change follows a state or preset load, which must not dirty a project.)
@@ -634,7 +650,7 @@ void ClapPluginInstance::onMainThread()
         if ((requests & requestRescanValues) != 0)
             flags |= paramRescanValues | paramRescanText;
 
-        if ((requests & requestRescanInfo) != 0)
+        if ((requests & requestCheckInfo) != 0 && updateReportedNames())
             flags |= paramRescanInfo | paramRescanText;
 
         if (flags != 0)
@@ -644,9 +660,33 @@ void ClapPluginInstance::onMainThread()
     if ((requests & requestMarkDirty) != 0 && hostState != nullptr && hostState->mark_dirty != nullptr)
         hostState->mark_dirty (host);
 
-    // A new latency only reaches the host through a restart while active.
-    if ((requests & requestLatencyChanged) != 0 && active.load() && host->request_restart != nullptr)
+    // A new latency only reaches the host through a restart while active, and a restart
+    // drops the audio: only for a latency other than the one the host works with.
+    if ((requests & requestCheckLatency) != 0 && active.load() && processor != nullptr
+        && processor->getLatencySamples() != latencyReportedToHost && host->request_restart != nullptr)
         host->request_restart (host);
+
+    if ((requests & requestFlush) != 0 && outputFifo.getNumReady() > 0 && hostParams != nullptr
+        && hostParams->request_flush != nullptr)
+        hostParams->request_flush (host);
+}
+
+bool ClapPluginInstance::updateReportedNames()
+{
+    auto changed = false;
+
+    for (auto& entry : parameters)
+    {
+        auto name = entry.parameter->getName (nameSize - 1);
+
+        if (name != entry.reportedName)
+        {
+            entry.reportedName = std::move (name);
+            changed = true;
+        }
+    }
+
+    return changed;
 }
 
 //==============================================================================
@@ -887,9 +927,13 @@ bool ClapPluginInstance::loadState (const clap_istream* stream)
     return true;
 }
 
-uint32_t ClapPluginInstance::latency() const
+uint32_t ClapPluginInstance::latency()
 {
-    return processor != nullptr ? (uint32_t) juce::jmax (0, processor->getLatencySamples()) : 0u;
+    if (processor == nullptr)
+        return 0;
+
+    latencyReportedToHost = processor->getLatencySamples();
+    return (uint32_t) juce::jmax (0, latencyReportedToHost);
 }
 
 uint32_t ClapPluginInstance::tail() const
@@ -936,9 +980,9 @@ bool ClapPluginInstance::guiCreate (const char* api, bool isFloating)
         return false;
     }
 
-    if (guiScale != 1.0)
-        editorWrapper->setEditorScale ((float) guiScale);
-
+    // Always, as JUCE's VST3 client does: an editor applies its own zoom in its scale,
+    // and hosts need not call set_scale at all.
+    editorWrapper->setEditorScale ((float) guiScale);
     return true;
 }
 

@@ -32,6 +32,12 @@ public:
 
     const clap_plugin* getClapPlugin() const noexcept { return &plugin; }
 
+    /** The instance behind a plug-in handle this layer made. */
+    static ClapPluginInstance& from (const clap_plugin* p) noexcept;
+
+    /** The processor, once init has succeeded; for test probes built into their own modules. */
+    juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+
     /** How many instances exist in this module, for the entry's bookkeeping. */
     static int getNumInstances() noexcept { return numInstances.load(); }
 
@@ -42,6 +48,7 @@ private:
         clap_id id = invalidId;
         int numSteps = 0; // 0 for continuous parameters
         bool isBypass = false;
+        juce::String reportedName; // the name the host last read
 
         double toHostValue (float normalised) const noexcept;
         float toNormalised (double hostValue) const noexcept;
@@ -62,8 +69,6 @@ private:
     };
 
     //==============================================================================
-    static ClapPluginInstance& from (const clap_plugin* p) noexcept;
-
     bool init();
     bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
     void deactivate();
@@ -92,7 +97,7 @@ private:
     // state, latency, tail
     bool saveState (const clap_ostream* stream);
     bool loadState (const clap_istream* stream);
-    uint32_t latency() const;
+    uint32_t latency();
     uint32_t tail() const;
 
     // gui
@@ -119,6 +124,9 @@ private:
     void requestFlushIfIdle();
     void requestMainThreadCallback();
     void buildParameterList();
+
+    /** Main thread: true if a parameter's name differs from what the host last read. */
+    bool updateReportedNames();
     void buildPortConfigs();
     juce::AudioProcessor::BusesLayout layoutFor (const PortConfig& config) const;
 
@@ -167,6 +175,7 @@ private:
     std::atomic<bool> active { false };
     std::atomic<bool> processing { false };
     std::atomic<uint32_t> mainThreadRequests { 0 };
+    int latencyReportedToHost = 0; // main thread
 
     // Parameter changes made by the editor or the processor, on their way to the host.
     static constexpr int outputQueueSize = 2048;

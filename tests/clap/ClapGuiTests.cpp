@@ -9,6 +9,8 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -225,4 +227,55 @@ TEST_F (ClapGuiTest, RunsOnItsOwnThreadWhenTheHostOffersNoLoop)
     instance.gui->destroy (instance.plugin);
     ::XDestroyWindow (display, parent);
     ::XSync (display, False);
+}
+
+TEST_F (ClapGuiTest, EditorOpensAtTheSavedZoomWhateverTheHostScale)
+{
+    // ZOOM lives in the per-user settings file, which the plug-in reads when it starts.
+    const auto settingsFolder = std::filesystem::path (std::getenv ("HOME")) / ".config/Tervane/Nimbra Nimbra";
+
+    struct Case
+    {
+        int zoomIndex;
+        double hostScale; // 0: the host never calls set_scale, which is optional
+        uint32_t width, height;
+    };
+
+    const Case cases[] = {
+        { 7, 0.0, 1500, 885 }, // "150 %"
+        { 7, 1.0, 1500, 885 },
+        { 7, 2.0, 3000, 1770 },
+        { 0, 0.0, 600, 354 }, // "60 %"
+        { 0, 2.0, 1200, 708 },
+    };
+
+    ClapModule module (NIMBRA_CLAP_FILE);
+    TestHost host;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("zoom index " + std::to_string (c.zoomIndex) + ", host scale " + std::to_string (c.hostScale));
+        std::filesystem::create_directories (settingsFolder);
+        std::ofstream (settingsFolder / "settings.prefs") << "<NimbraNimbra_SETTINGS ZOOM=\"" << c.zoomIndex << "\" RESET=\"0.0\"/>";
+
+        {
+            Instance instance (module, host);
+            ASSERT_TRUE (instance.isValid());
+            ASSERT_TRUE (instance.gui->create (instance.plugin, "x11", false));
+
+            if (c.hostScale > 0.0)
+            {
+                ASSERT_TRUE (instance.gui->setScale (instance.plugin, c.hostScale));
+            }
+
+            uint32_t width = 0, height = 0;
+            ASSERT_TRUE (instance.gui->getSize (instance.plugin, &width, &height));
+            EXPECT_EQ (width, c.width);
+            EXPECT_EQ (height, c.height);
+            instance.gui->destroy (instance.plugin);
+        }
+
+        std::error_code ignored;
+        std::filesystem::remove_all (settingsFolder.parent_path(), ignored);
+    }
 }

@@ -7,8 +7,13 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -132,7 +137,8 @@ TEST (ClapEntry, DescriptorCarriesTheIdentity)
     for (auto* f = d->features; f != nullptr && *f != nullptr; ++f)
         features.emplace_back (*f);
 
-    EXPECT_EQ (features, (std::vector<std::string> { "audio-effect", "tremolo" }));
+    // Hosts file plug-ins in their browsers by these.
+    EXPECT_EQ (features, (std::vector<std::string> { "audio-effect", "reverb", "stereo" }));
 
     TestHost host;
     EXPECT_EQ (factory->create (factory, host.get(), "example.tervane.SomethingElse"), nullptr);
@@ -284,6 +290,50 @@ TEST_F (ClapInstanceTest, StateMovesToASecondInstanceThroughShortReadsAndWrites)
 
     EXPECT_EQ (target.getValue (idOf ("ENGINE")), 1.0);
     EXPECT_EQ (target.getValue (idOf ("BYPASS")), 1.0);
+}
+
+// A load replaces values only: a restart would drop the audio and cut the reverb tail,
+// and the parameters' names and flags stay what the host already knows.
+TEST_F (ClapInstanceTest, StateLoadsNeitherRestartNorRescanInfo)
+{
+    Instance source (module, host);
+    ASSERT_TRUE (source.isValid());
+    EventList changes;
+    changes.addValue (0, idOf ("DECAY"), 0.9);
+    EventSink ignored;
+    source.params->flush (source.plugin, changes.get(), ignored.get());
+    std::vector<uint8_t> chunk;
+    ASSERT_TRUE (source.saveState (chunk));
+
+    std::vector<float> l (256, 0.0f), r (256, 0.0f);
+    float* channels[] = { l.data(), r.data() };
+
+    for (const auto processing : { true, false })
+    {
+        SCOPED_TRACE (processing ? "processing" : "active, not processing");
+        Instance target (module, host);
+        ASSERT_TRUE (target.activate (48000.0, 256));
+
+        if (! processing)
+            target.stopProcessing();
+
+        host.serviceCallbacks (target.plugin);
+        host.clearRequests();
+
+        ASSERT_TRUE (target.loadState (chunk));
+
+        if (processing)
+        {
+            ASSERT_NE (target.process (channels, 2, channels, 2, 256), 0);
+        }
+
+        host.serviceCallbacks (target.plugin);
+
+        EXPECT_NEAR (target.getValue (idOf ("DECAY")), 0.9, 1.0e-6);
+        EXPECT_EQ (host.restartRequests.load(), 0);
+        EXPECT_NE (host.rescanFlags.load() & hostabi::kRescanValues, 0u) << "the host re-reads the values";
+        EXPECT_EQ (host.rescanFlags.load() & (hostabi::kRescanInfo | hostabi::kRescanAll), 0u);
+    }
 }
 
 TEST_F (ClapInstanceTest, SurvivesAFlushWhileProcessing)
@@ -445,6 +495,43 @@ TEST_F (ClapProbeTest, EditorChangesReachTheHostAsEvents)
     instance.gui->destroy (instance.plugin);
 }
 
+TEST_F (ClapProbeTest, EditorChangesLeftAtStopProcessingAreFlushedFromTheMainThread)
+{
+    Instance instance (module, host);
+    ASSERT_TRUE (instance.isValid());
+    ASSERT_TRUE (instance.activate (44100.0, 64));
+    host.clearRequests();
+
+    // The editor's gesture arrives while processing, so it waits for the next block...
+    ASSERT_TRUE (instance.gui->create (instance.plugin, "x11", false));
+    EXPECT_EQ (host.flushRequests.load(), 0);
+
+    // ...but the host stops processing first, on its audio thread, where a flush request
+    // is not allowed: the plug-in asks for the main thread instead.
+    std::thread audio ([&]
+                       { instance.stopProcessing(); });
+    audio.join();
+    EXPECT_EQ (host.flushRequests.load(), 0);
+    EXPECT_GT (host.callbackRequests.load(), 0);
+
+    host.serviceCallbacks (instance.plugin);
+    EXPECT_EQ (host.flushRequests.load(), 1);
+    EXPECT_EQ (host.flushRequestsOffMainThread.load(), 0);
+
+    EventSink sink;
+    EventList none;
+    instance.params->flush (instance.plugin, none.get(), sink.get());
+
+    ASSERT_EQ (sink.events.size(), 3u) << "the value and a paired gesture";
+    EXPECT_EQ (sink.events[0].type, hostabi::kGestureBegin);
+    EXPECT_EQ (sink.events[1].type, hostabi::kParamValue);
+    EXPECT_EQ (sink.events[1].value, 0.75);
+    EXPECT_EQ (sink.events[2].type, hostabi::kGestureEnd);
+    EXPECT_EQ (host.offThreadCalls.load(), 0);
+
+    instance.gui->destroy (instance.plugin);
+}
+
 TEST_F (ClapProbeTest, GuiSizeIsTheEditorSizeTimesTheScale)
 {
     Instance instance (module, host);
@@ -541,4 +628,80 @@ TEST_F (ClapProbeTest, MonoConfigurationProcessesOneChannel)
     float* channels[] = { samples.data() };
     ASSERT_NE (instance.process (channels, 1, channels, 1, 64), 0);
     EXPECT_EQ (samples[63], 0.5f);
+}
+
+//==============================================================================
+// The plug-in itself in a module that also lets a test choose items of the open editor's
+// preset selector, as a user would.
+class NimbraProbeTest : public ::testing::Test
+{
+protected:
+    using ChoosePresetItem = bool (*) (const hostabi::Plugin*, int);
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (module.isLoaded()) << module.error;
+        choosePresetItem = reinterpret_cast<ChoosePresetItem> (::dlsym (module.handle, "nimbra_probe_choose_preset_item"));
+        ASSERT_NE (choosePresetItem, nullptr);
+
+        std::filesystem::create_directories (presetsFolder);
+        std::ofstream (presetsFolder / "Pad.pst") << "<NimbraNimbra DECAY=\"0.9\"/>";
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (presetsFolder.parent_path(), ignored);
+    }
+
+    ClapModule module { NIMBRA_PROBE_CLAP_FILE };
+    TestHost host;
+    ChoosePresetItem choosePresetItem = nullptr;
+    const std::filesystem::path presetsFolder = std::filesystem::path (std::getenv ("HOME")) / ".config/Tervane/Nimbra Nimbra/Presets";
+};
+
+TEST_F (NimbraProbeTest, PresetLoadsAndSavesFromTheEditorNeitherRestartNorRescanInfo)
+{
+    Instance instance (module, host);
+    ASSERT_TRUE (instance.isValid());
+    ASSERT_TRUE (instance.activate (48000.0, 256));
+    ASSERT_TRUE (instance.gui->create (instance.plugin, "x11", false));
+
+    std::vector<float> l (256, 0.0f), r (256, 0.0f);
+    float* channels[] = { l.data(), r.data() };
+    const auto decayId = expectedParamId ("DECAY");
+
+    struct Step
+    {
+        const char* what;
+        int itemId;
+        double decayAfter;
+    };
+
+    const Step steps[] = {
+        { "preset load", 1000, 0.9 },
+        { "save", 2, 0.9 },
+        { "default preset", 1, 0.5 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        host.serviceCallbacks (instance.plugin);
+        host.clearRequests();
+
+        ASSERT_TRUE (choosePresetItem (instance.plugin, step.itemId));
+        EventSink sink;
+        ASSERT_NE (instance.process (channels, 2, channels, 2, 256, nullptr, &sink), 0);
+        host.serviceCallbacks (instance.plugin);
+
+        EXPECT_NEAR (instance.getValue (decayId), step.decayAfter, 1.0e-6);
+        EXPECT_EQ (host.restartRequests.load(), 0);
+        EXPECT_EQ (host.rescanFlags.load() & (hostabi::kRescanInfo | hostabi::kRescanAll), 0u);
+    }
+
+    std::ifstream saved (presetsFolder / "Pad.pst");
+    const std::string text ((std::istreambuf_iterator<char> (saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE (text.find ("BYPASS"), std::string::npos) << "the save wrote every parameter";
+    instance.gui->destroy (instance.plugin);
 }

@@ -58,18 +58,28 @@ size_t screenshot (::Display* display, ::Window window, int width, int height, c
     return colours.size();
 }
 
-TEST (Vst3Editor, OpensInAHostWindowAndPaintsThePedal)
+/** The X display with the atoms JUCE's window code needs, or null without one. */
+::Display* openDisplay()
 {
     auto* display = ::XOpenDisplay (nullptr);
 
     if (display == nullptr)
-        GTEST_SKIP() << "no X display";
+        return nullptr;
 
-    // Without a window manager these atoms do not exist yet; JUCE's window code needs them.
+    // Without a window manager these atoms do not exist yet.
     for (const auto* name : { "WM_STATE", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
         ::XInternAtom (display, name, False);
 
     ::XSync (display, False);
+    return display;
+}
+
+TEST (Vst3Editor, OpensInAHostWindowAndPaintsThePedal)
+{
+    auto* display = openDisplay();
+
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
 
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
@@ -130,6 +140,66 @@ TEST (Vst3Editor, OpensInAHostWindowAndPaintsThePedal)
 
     plugin->releaseResources();
     plugin.reset();
+    ::XCloseDisplay (display);
+}
+
+TEST (Vst3Editor, OpensAtTheSavedZoomWithAndWithoutAHostScale)
+{
+    auto* display = openDisplay();
+
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, builtBundle().getFullPathName());
+    ASSERT_EQ (found.size(), 1);
+
+    // ZOOM lives in the per-user settings file, which the plug-in reads when it starts.
+    const auto configRoot = juce::File ("~/.config/Tervane");
+    const auto settings = configRoot.getChildFile ("Nimbra Nimbra/settings.prefs");
+
+    struct Case
+    {
+        int zoomIndex;
+        float hostScale; // 0: the host never sets a content scale
+        int width, height;
+    };
+
+    const Case cases[] = {
+        { 7, 0.0f, 1500, 885 }, // "150 %"
+        { 7, 1.0f, 1500, 885 },
+        { 7, 2.0f, 3000, 1770 },
+        { 0, 0.0f, 600, 354 }, // "60 %"
+        { 0, 2.0f, 1200, 708 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("zoom index " + std::to_string (c.zoomIndex) + ", host scale " + std::to_string (c.hostScale));
+        settings.getParentDirectory().createDirectory();
+        ASSERT_TRUE (settings.replaceWithText ("<NimbraNimbra_SETTINGS ZOOM=\"" + juce::String (c.zoomIndex) + "\" RESET=\"0.0\"/>"));
+
+        {
+            juce::String error;
+            auto plugin = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+            ASSERT_NE (plugin, nullptr) << error;
+
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+
+            if (c.hostScale > 0.0f)
+                editor->setScaleFactor (c.hostScale);
+
+            EXPECT_EQ (editor->getWidth(), c.width);
+            EXPECT_EQ (editor->getHeight(), c.height);
+
+            plugin->editorBeingDeleted (editor.get());
+        }
+
+        configRoot.deleteRecursively();
+    }
+
     ::XCloseDisplay (display);
 }
 

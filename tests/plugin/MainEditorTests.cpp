@@ -96,6 +96,48 @@ TEST_F (MainEditor, ZoomMultipliesTheHostScaleAndTheChoice)
     EXPECT_EQ (processor->displayMode.load(), 0); // the tutorial stays closed
 }
 
+TEST_F (MainEditor, LayoutPassesAfterLoadsAndZoomChoicesMoveNoControl)
+{
+    const auto controlBounds = [this]
+    {
+        std::vector<juce::Rectangle<int>> bounds;
+
+        for (auto* slider : editor->getAllSliders())
+        {
+            bounds.push_back (slider->getBounds());
+
+            if (auto* box = editor->getAudioComponentForComponent (slider))
+                bounds.push_back (box->getBounds());
+        }
+
+        return bounds;
+    };
+
+    const auto before = controlBounds();
+    // The 130-pixel box of SHIMP keeps its lower 25 pixels for the label; the knob reaches
+    // 20 pixels beyond the rest.
+    ASSERT_EQ (editor->getSlider ("SHIMP")->getBounds(), juce::Rectangle<int> (0, 0, 130, 105).expanded (20));
+
+    // Each load reaches the editor as a change message, and the editor lays itself out again.
+    const auto folder = juce::File ("~/.config/Tervane/Nimbra Nimbra/Presets");
+    folder.createDirectory();
+    juce::XmlElement xml ("NimbraNimbra");
+    xml.setAttribute ("DECAY", 0.7);
+    ASSERT_TRUE (folder.getChildFile ("Pad.pst").replaceWithText (xml.toString()));
+    editor->updatePresetComboBoxList();
+
+    for (const auto itemId : { 1000, 1 })
+    {
+        editor->getPresetComboBox().setSelectedId (itemId, juce::sendNotificationSync);
+        tervane::test::runMessageLoopFor (30);
+    }
+
+    for (const auto zoomChoice : { 1, 4 }) // "75 %", then back to "100 %"
+        editor->handleSettingsMenuResult (NimbraNimbraAudioProcessorEditor3::zoomBaseId + zoomChoice);
+
+    EXPECT_EQ (controlBounds(), before);
+}
+
 TEST_F (MainEditor, SwitchClicksToggleFeedAndCycleEngines)
 {
     ASSERT_TRUE (processor->paramFeed->value.load());

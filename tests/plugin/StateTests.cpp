@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "PluginProcessor.h"
+#include "ProcessorWithFailingWriter.h"
 #include "TestHelpers.h"
+
+#include <functional>
 
 using namespace juce::kavo;
 
@@ -160,6 +163,59 @@ TEST_F (StateFixture, PresetRoundTripWritesBypassAsZero)
     EXPECT_FALSE (b.paramBypass->value.load());
     EXPECT_FLOAT_EQ (b.paramShimmerAmount->value.load(), 75.0f);
     EXPECT_EQ (b.getProgramName (0), "Pad");
+}
+
+using ProcessorWithFailingWriter = tervane::test::ProcessorWithFailingWriter<NimbraNimbraAudioProcessor>;
+
+TEST_F (StateFixture, FailedPresetSaveKeepsTheCurrentPresetAndItsStar)
+{
+    // Failures that hold for root too, which writes read-only files.
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File (ProcessorWithFailingWriter&)> prepare;
+    };
+
+    const Case cases[] = {
+        { "a folder where the file should be", [] (auto&)
+          {
+              const auto folder = presetsFolder().getChildFile ("Folder.pst");
+              folder.createDirectory();
+              return folder;
+          } },
+        { "a parent path that is a file", [] (auto&)
+          {
+              const auto blocker = presetsFolder().getChildFile ("Blocker");
+              blocker.replaceWithText ("in the way");
+              return blocker.getChildFile ("Inner.pst");
+          } },
+        { "a failing write", [] (auto& p)
+          {
+              p.failWrites = true;
+              return presetsFolder().getChildFile ("Full.pst");
+          } },
+    };
+
+    const auto saved = presetsFolder().getChildFile ("Saved.pst");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorWithFailingWriter p;
+        ASSERT_TRUE (p.savePresetFile (saved).wasOk());
+        p.paramDecay->setValueNotifyingHost (0.9f);
+        ASSERT_TRUE (p.presetModified.load());
+
+        const auto target = c.prepare (p);
+        const auto result = p.savePresetFile (target);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().isNotEmpty()) << "the user is told why";
+        EXPECT_EQ (p.getCurrentPresetFile(), saved);
+        EXPECT_EQ (p.getProgramName (0), "Saved");
+        EXPECT_TRUE (p.presetModified.load()) << "the edits are still unsaved";
+        EXPECT_FALSE (target.existsAsFile());
+    }
 }
 
 TEST_F (StateFixture, PresetsNeedTheirExtensionAndTag)

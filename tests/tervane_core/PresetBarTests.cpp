@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "PluginProcessor.h"
+#include "ProcessorWithFailingWriter.h"
 #include "TestHelpers.h"
 
 #include <dlfcn.h>
+#include <functional>
 
 using namespace juce::kavo;
 using Layout = SuperAudioComponent::SuperComponentLayout;
@@ -130,7 +132,7 @@ protected:
                                                    2000);
     }
 
-    NimbraNimbraAudioProcessor processor;
+    tervane::test::ProcessorWithFailingWriter<NimbraNimbraAudioProcessor> processor;
     std::unique_ptr<TestEditor> editor;
     juce::File folder, a, b, x;
 };
@@ -306,6 +308,8 @@ TEST_F (PresetBar, SaveAsAppendsTheExtensionAndListsTheNewPreset)
     editor->handleSaveAsResult (folder.getChildFile ("Upper.PST"));
     EXPECT_TRUE (folder.getChildFile ("Upper.PST").existsAsFile()) << "the extension is compared ignoring case";
     EXPECT_FALSE (folder.getChildFile ("Upper.PST.pst").exists());
+    EXPECT_TRUE (editor->getPresetFiles().contains (folder.getChildFile ("Upper.PST"))) << "and listed ignoring case";
+    EXPECT_EQ (editor->presets.getText(), "Upper");
 
     editor->handleSaveAsResult ({});
     EXPECT_EQ (processor.getCurrentPresetFile(), folder.getChildFile ("Upper.PST"));
@@ -442,6 +446,99 @@ TEST_F (PresetBar, SavingOutsideTheFolderWarnsButSaves)
                                                      { return findAlertWindow() == nullptr; },
                                                      2000));
     outside.deleteFile();
+}
+
+TEST_F (PresetBar, SaveAsAsksBeforeReplacingThePresetItsNameNowPointsAt)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    makeExampleFolder();
+    openEditor();
+    const auto decayIn = [] (const juce::File& file)
+    { return juce::XmlDocument::parse (file)->getDoubleAttribute ("DECAY"); };
+
+    // "A" typed: the save dialog found no such file and asked nothing, but with the
+    // extension appended it names the existing A.pst.
+    for (const auto* answer : { "Cancel", "Overwrite" })
+    {
+        SCOPED_TRACE (answer);
+        processor.paramDecay->setValueNotifyingHost (0.9f);
+        editor->handleSaveAsResult (folder.getChildFile ("A"));
+        EXPECT_NEAR (decayIn (a), 0.3, 1.0e-6) << "nothing is written before the answer";
+
+        ASSERT_TRUE (tervane::test::runMessageLoopUntil ([]
+                                                         { return findAlertWindow() != nullptr; },
+                                                         2000));
+        auto* question = findAlertWindow();
+        EXPECT_EQ (question->getName(), "File already exists");
+        EXPECT_EQ (buttonTexts (*question), juce::StringArray ({ "Overwrite", "Cancel" }));
+        question->triggerButtonClick (answer);
+        ASSERT_TRUE (tervane::test::runMessageLoopUntil ([]
+                                                         { return findAlertWindow() == nullptr; },
+                                                         2000));
+        tervane::test::runMessageLoopFor (20);
+    }
+
+    EXPECT_NEAR (decayIn (a), 0.9, 1.0e-6);
+    EXPECT_EQ (processor.getCurrentPresetFile(), a);
+    EXPECT_EQ (editor->presets.getText(), "A");
+}
+
+TEST_F (PresetBar, FailedSaveIsReportedAndKeepsTheStar)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    makeExampleFolder();
+    openEditor();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> save;
+    };
+
+    const Case cases[] = {
+        { "Save preset on a full disk", [&]
+          {
+              processor.failWrites = true;
+              editor->presets.setSelectedId (SuperAudioProcessorEditor::saveItemId, juce::sendNotificationSync);
+          } },
+        { "Save preset as... below a file", [&]
+          { editor->handleSaveAsResult (folder.getChildFile ("notes.txt").getChildFile ("New.pst")); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.failWrites = false;
+        editor->presets.setSelectedId (1000, juce::sendNotificationSync);
+        ASSERT_TRUE (tervane::test::runMessageLoopUntil ([&]
+                                                         { return ! processor.isPresetTimerRunning(); },
+                                                         2000));
+        processor.paramInput->setValueNotifyingHost (0.7f);
+        editor->timerCallback();
+        ASSERT_EQ (editor->presets.getText(), "A*");
+
+        c.save();
+
+        ASSERT_TRUE (tervane::test::runMessageLoopUntil ([]
+                                                         { return findAlertWindow() != nullptr; },
+                                                         2000));
+        auto* failure = findAlertWindow();
+        EXPECT_EQ (failure->getName(), "Preset file handling");
+        EXPECT_EQ (buttonTexts (*failure), juce::StringArray ({ "OK" }));
+        EXPECT_EQ (processor.getCurrentPresetFile(), a);
+        EXPECT_TRUE (processor.presetModified.load());
+        editor->timerCallback();
+        EXPECT_EQ (editor->presets.getText(), "A*") << "the edits are still unsaved";
+
+        failure->triggerButtonClick ("OK");
+        ASSERT_TRUE (tervane::test::runMessageLoopUntil ([]
+                                                         { return findAlertWindow() == nullptr; },
+                                                         2000));
+    }
 }
 
 //==============================================================================

@@ -128,6 +128,67 @@ bool SuperAudioComponent::isPrmOnRight() const noexcept { return layout == value
 bool SuperAudioComponent::isPrmOnCenter() const noexcept { return layout == valueCentre; }
 
 //==============================================================================
+int SuperAudioComponent::getLabelBoxSize() const noexcept
+{
+    const auto size = isLayoutVertical() ? getHeight() : getWidth();
+    return labelHeight != -1 ? labelHeight : roundToInt (0.15 * size);
+}
+
+int SuperAudioComponent::getLabelBoxGap() const noexcept
+{
+    const auto size = isLayoutVertical() ? getHeight() : getWidth();
+    return labelGap != -1 ? labelGap : roundToInt (0.04 * size);
+}
+
+Rectangle<int> SuperAudioComponent::getControlBounds() const
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto labelSize = getLabelBoxSize();
+    const auto gap = getLabelBoxGap();
+    auto controlBox = getLocalBounds();
+
+    if (labelsTakeSpace)
+    {
+        const auto anythingAbove = isNameOnTop() || isPrmOnTop();
+        const auto anythingBelow = isNameOnBottom() || isPrmOnBottom();
+        const auto anythingLeft = isNameOnLeft() || isPrmOnLeft();
+        const auto anythingRight = isNameOnRight() || isPrmOnRight();
+
+        if (anythingAbove)
+            controlBox.removeFromTop (jmin (h, labelSize + gap));
+        if (anythingBelow)
+            controlBox.removeFromBottom (jmin (h, labelSize + gap));
+        if (anythingLeft)
+            controlBox.removeFromLeft (jmin (w, labelSize + gap));
+        if (anythingRight)
+            controlBox.removeFromRight (jmin (w, labelSize + gap));
+    }
+    else if (isLayoutVertical())
+    {
+        controlBox.removeFromTop (jmax (0, labelSize + gap));
+        controlBox.removeFromBottom (jmax (0, labelSize + gap));
+    }
+    else
+    {
+        controlBox.removeFromLeft (jmax (0, labelSize + gap));
+        controlBox.removeFromRight (jmax (0, labelSize + gap));
+    }
+
+    if (maximumControlHeight >= 0)
+    {
+        const auto newHeight = jmin (controlBox.getHeight(), maximumControlHeight);
+        controlBox = controlBox.withY (controlBox.getY() + (controlBox.getHeight() - newHeight) / 2).withHeight (newHeight);
+    }
+
+    if (maximumControlWidth >= 0)
+    {
+        const auto newWidth = jmin (controlBox.getWidth(), maximumControlWidth);
+        controlBox = controlBox.withX (controlBox.getX() + (controlBox.getWidth() - newWidth) / 2).withWidth (newWidth);
+    }
+
+    return controlBox;
+}
+
 void SuperAudioComponent::resized()
 {
     if (parameter == nullptr || getWidth() <= 0 || getHeight() <= 0)
@@ -135,9 +196,7 @@ void SuperAudioComponent::resized()
 
     const auto bounds = getLocalBounds();
     const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
-    const auto size = isLayoutVertical() ? h : w;
-    const auto labelSize = labelHeight != -1 ? labelHeight : roundToInt (0.15 * size);
-    const auto gap = labelGap != -1 ? labelGap : roundToInt (0.04 * size);
+    const auto labelSize = getLabelBoxSize();
 
     // Label boxes.
     const auto boxHeight = jmin (h, labelSize);
@@ -178,47 +237,7 @@ void SuperAudioComponent::resized()
         valueLabel->setFont (labelFont.withHeight (fittedHeight));
     }
 
-    // Control box.
-    auto controlBox = bounds;
-
-    if (labelsTakeSpace)
-    {
-        const auto anythingAbove = isNameOnTop() || isPrmOnTop();
-        const auto anythingBelow = isNameOnBottom() || isPrmOnBottom();
-        const auto anythingLeft = isNameOnLeft() || isPrmOnLeft();
-        const auto anythingRight = isNameOnRight() || isPrmOnRight();
-
-        if (anythingAbove)
-            controlBox.removeFromTop (jmin (h, labelSize + gap));
-        if (anythingBelow)
-            controlBox.removeFromBottom (jmin (h, labelSize + gap));
-        if (anythingLeft)
-            controlBox.removeFromLeft (jmin (w, labelSize + gap));
-        if (anythingRight)
-            controlBox.removeFromRight (jmin (w, labelSize + gap));
-    }
-    else if (isLayoutVertical())
-    {
-        controlBox.removeFromTop (jmax (0, labelSize + gap));
-        controlBox.removeFromBottom (jmax (0, labelSize + gap));
-    }
-    else
-    {
-        controlBox.removeFromLeft (jmax (0, labelSize + gap));
-        controlBox.removeFromRight (jmax (0, labelSize + gap));
-    }
-
-    if (maximumControlHeight >= 0)
-    {
-        const auto newHeight = jmin (controlBox.getHeight(), maximumControlHeight);
-        controlBox = controlBox.withY (controlBox.getY() + (controlBox.getHeight() - newHeight) / 2).withHeight (newHeight);
-    }
-
-    if (maximumControlWidth >= 0)
-    {
-        const auto newWidth = jmin (controlBox.getWidth(), maximumControlWidth);
-        controlBox = controlBox.withX (controlBox.getX() + (controlBox.getWidth() - newWidth) / 2).withWidth (newWidth);
-    }
+    const auto controlBox = getControlBounds();
 
     if (control != nullptr)
         control->setBounds (controlBox);

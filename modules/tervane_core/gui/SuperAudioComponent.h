@@ -58,6 +58,9 @@ public:
     /** Refreshes the value label from the parameter. */
     void updateDisplay();
 
+    /** Where the layout puts the control: the box minus its label boxes and gaps. */
+    Rectangle<int> getControlBounds() const;
+
     void sliderValueChanged (Slider* slider) override;
     void mouseMove (const MouseEvent& e) override;
     void mouseExit (const MouseEvent& e) override;
@@ -107,6 +110,8 @@ public:
     void setValueLabelYOffset (float proportionOfHeight);
 
 private:
+    int getLabelBoxSize() const noexcept;
+    int getLabelBoxGap() const noexcept;
     bool isCombinedLayout() const noexcept { return layout == nameAndValueAbove || layout == nameAndValueBelow; }
     void showNameInsteadOfValue();
     void showValueInsteadOfName();

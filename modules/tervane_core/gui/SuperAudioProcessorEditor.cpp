@@ -4,11 +4,15 @@ namespace juce::kavo
 namespace
 {
 const String presetsFolderTitle ("Settings folder");
+const String presetFileTitle ("Preset file handling");
 
 /** Presets directly inside a folder, sorted by file name ignoring case, at most the limit. */
 Array<File> findPresetFilesIn (const File& folder, const String& extension, int limit)
 {
-    auto files = folder.findChildFiles (File::findFiles, false, "*" + extension);
+    // The extension counts in any case: "Pad.PST" is a preset too.
+    auto files = folder.findChildFiles (File::findFiles, false, "*");
+    files.removeIf ([&extension] (const File& f)
+                    { return ! f.hasFileExtension (extension); });
 
     std::sort (files.begin(), files.end(), [] (const File& a, const File& b)
                { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
@@ -764,7 +768,7 @@ void SuperAudioProcessorEditor::saveCurrentPreset()
         return;
     }
 
-    processor->savePresetFile (current);
+    reportFailedSave (current, processor->savePresetFile (current));
     updatePresetStar();
 }
 
@@ -845,7 +849,7 @@ void SuperAudioProcessorEditor::handleSaveAsResult (File file)
     if (! file.isAChildOf (folder))
     {
         AlertWindow::showMessageBoxAsync (MessageBoxIconType::InfoIcon,
-                                          "Preset file handling",
+                                          presetFileTitle,
                                           "The preset file you want to create is not located in the presets folder (located at "
                                               + folder.getFullPathName()
                                               + "), it will not be handled properly by the application.",
@@ -856,12 +860,57 @@ void SuperAudioProcessorEditor::handleSaveAsResult (File file)
     const auto extension = processor->getPresetFileExtension();
 
     if (! file.getFileExtension().equalsIgnoreCase (extension))
+    {
         file = file.getSiblingFile (file.getFileName() + extension);
 
-    processor->savePresetFile (file);
+        // The save dialog checked the name as typed, not the one with the extension.
+        if (file.existsAsFile())
+        {
+            askBeforeReplacing (file);
+            return;
+        }
+    }
+
+    saveAsFile (file);
+}
+
+void SuperAudioProcessorEditor::askBeforeReplacing (const File& file)
+{
+    WeakReference<SuperAudioProcessorEditor> safeThis (this);
+
+    AlertWindow::showOkCancelBox (MessageBoxIconType::WarningIcon,
+                                  "File already exists",
+                                  "There's already a file called: " + file.getFullPathName() + "\r\n\r\n"
+                                      + "Are you sure you want to overwrite it?",
+                                  "Overwrite",
+                                  "Cancel",
+                                  this,
+                                  ModalCallbackFunction::create ([safeThis, file] (int answer)
+                                                                 {
+                                                                     if (auto* editor = safeThis.get(); editor != nullptr && answer != 0)
+                                                                         editor->saveAsFile (file); }));
+}
+
+void SuperAudioProcessorEditor::saveAsFile (const File& file)
+{
+    reportFailedSave (file, processor->savePresetFile (file));
     updatePresetComboBoxList();
     updatePresetComboBoxSelection();
     updatePresetStar();
+}
+
+void SuperAudioProcessorEditor::reportFailedSave (const File& file, const Result& result)
+{
+    if (result.wasOk())
+        return;
+
+    AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
+                                      presetFileTitle,
+                                      "The preset could not be saved to " + file.getFullPathName() + ": "
+                                          + result.getErrorMessage() + "." + "\r\n" + "\r\n"
+                                          + "Its changes are still unsaved.",
+                                      "OK",
+                                      this);
 }
 
 //==============================================================================

@@ -134,6 +134,15 @@ protected:
     /** Saves to the file the save dialog returned (an empty file does nothing). */
     void handleSaveAsResult (File file);
 
+    /** Asks whether an existing file may be replaced, and saves to it if so. */
+    void askBeforeReplacing (const File& file);
+
+    /** Saves to a file the user has chosen and refreshes the preset bar. */
+    void saveAsFile (const File& file);
+
+    /** Tells the user when a save failed: the edits are then still unsaved. */
+    void reportFailedSave (const File& file, const Result& result);
+
     SuperAudioProcessor* processor = nullptr;
 
     template <typename ControlType>

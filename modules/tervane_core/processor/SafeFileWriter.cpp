@@ -1,10 +1,22 @@
 namespace juce::kavo
 {
 
-bool SafeFileWriter::replaceWithText (const File& target, const String& text)
+namespace
 {
-    if (! target.getParentDirectory().isDirectory())
-        return false;
+Result writeFailure (const FileOutputStream& out, const String& fallback)
+{
+    const auto reason = out.getStatus().getErrorMessage();
+    return Result::fail (reason.isNotEmpty() ? reason : fallback);
+}
+} // namespace
+
+Result SafeFileWriter::replaceWithText (const File& target, const String& text)
+{
+    const auto folder = target.getParentDirectory();
+
+    if (! folder.isDirectory())
+        return Result::fail (folder.exists() ? folder.getFullPathName() + " is not a folder"
+                                             : "the folder " + folder.getFullPathName() + " does not exist");
 
     TemporaryFile temp (target, TemporaryFile::useHiddenFile);
 
@@ -12,21 +24,24 @@ bool SafeFileWriter::replaceWithText (const File& target, const String& text)
         FileOutputStream out (temp.getFile());
 
         if (! out.openedOk())
-            return false;
+            return writeFailure (out, "the file could not be created");
 
         out.setPosition (0);
         out.truncate();
 
         if (! out.writeText (text, false, false, nullptr))
-            return false;
+            return writeFailure (out, "the text could not be written");
 
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return writeFailure (out, "the text could not be written");
     }
 
-    return temp.overwriteTargetFileWithTemporary();
+    if (! temp.overwriteTargetFileWithTemporary())
+        return Result::fail ("the file could not be replaced");
+
+    return Result::ok();
 }
 
 } // namespace juce::kavo

@@ -264,18 +264,36 @@ void SuperAudioProcessor::loadPresetFile (File file)
     presetModified.store (false);
 }
 
-void SuperAudioProcessor::savePresetFile (File file)
+Result SuperAudioProcessor::savePresetFile (File file)
 {
-    if (file.isDirectory() || ! file.hasFileExtension (getPresetFileExtension()))
-        return;
+    if (file.isDirectory())
+        return Result::fail ("a folder of that name is in the way");
+
+    if (! file.hasFileExtension (getPresetFileExtension()))
+        return Result::fail ("the file name does not end in " + getPresetFileExtension());
+
+    // Cleared before the values are read, so that a change arriving during the write
+    // marks the preset modified again; a failed write restores the marker.
+    const auto wasModified = presetModified.exchange (false);
+    auto xml = saveParametersInXML (true);
+    const auto result = writePresetText (file, xml->toString());
+
+    if (result.failed())
+    {
+        if (wasModified)
+            presetModified.store (true);
+
+        return result;
+    }
 
     setCurrentPresetFile (ConfinedPath::isInside (getPresetsFolder (true), file) ? file : File());
-
-    auto xml = saveParametersInXML (true);
     updateHostDisplay (ChangeDetails().withLatencyChanged (true).withParameterInfoChanged (true).withProgramChanged (true));
-    presetModified.store (false);
+    return Result::ok();
+}
 
-    SafeFileWriter::replaceWithText (file, xml->toString());
+Result SuperAudioProcessor::writePresetText (const File& file, const String& text)
+{
+    return SafeFileWriter::replaceWithText (file, text);
 }
 
 void SuperAudioProcessor::loadDefaultPreset()

@@ -17,7 +17,11 @@ public:
     //==============================================================================
     virtual void loadDefaultPreset();
     virtual void loadPresetFile (File file);
-    virtual void savePresetFile (File file);
+
+    /** Writes the preset; the file becomes the current preset and the modified marker is
+        cleared only when the write succeeds. A failure says why, for the editor to show.
+    */
+    virtual Result savePresetFile (File file);
     virtual String getDefaultPresetString() const { return "default preset"; }
     virtual File getSettingsFolder() const;
     virtual File getPresetsFolder (bool user) const;
@@ -66,6 +70,9 @@ public:
     OwnedArray<CustomAudioParameterGeneral> settingsParameters;
 
 protected:
+    /** The one place preset text reaches the disk. */
+    virtual Result writePresetText (const File& file, const String& text);
+
     void setCurrentPresetFile (const File& file);
     void notifyStateLoaded();
     void startPresetTimer();

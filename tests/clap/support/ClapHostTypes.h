@@ -186,6 +186,11 @@ struct Params
     void (*flush) (const Plugin*, const InputEvents*, const OutputEvents*);
 };
 
+constexpr uint32_t kRescanValues = 1u << 0;
+constexpr uint32_t kRescanText = 1u << 1;
+constexpr uint32_t kRescanInfo = 1u << 2;
+constexpr uint32_t kRescanAll = 1u << 3;
+
 struct HostParams
 {
     void (*rescan) (const Host*, uint32_t);

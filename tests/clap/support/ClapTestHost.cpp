@@ -61,7 +61,8 @@ TestHost::TestHost (bool offerLoop) :
     host.url = "";
     host.versionString = "1.0";
     host.getExtension = getExtension;
-    host.requestRestart = [] (const hostabi::Host*) {};
+    host.requestRestart = [] (const hostabi::Host* h)
+    { ++from (h).restartRequests; };
     host.requestProcess = [] (const hostabi::Host*) {};
     host.requestCallback = [] (const hostabi::Host* h)
     {
@@ -73,11 +74,28 @@ TestHost::TestHost (bool offerLoop) :
 const void* TestHost::getExtension (const hostabi::Host* h, const char* extensionId)
 {
     static const hostabi::HostParams params {
-        [] (const hostabi::Host* hh, uint32_t)
-        { ++from (hh).rescans; },
+        [] (const hostabi::Host* hh, uint32_t flags)
+        {
+            auto& self = from (hh);
+
+            if (std::this_thread::get_id() != self.mainThread)
+                ++self.offThreadCalls;
+
+            ++self.rescans;
+            self.rescanFlags |= flags;
+        },
         [] (const hostabi::Host*, uint32_t, uint32_t) {},
         [] (const hostabi::Host* hh)
-        { ++from (hh).flushRequests; }
+        {
+            // Allowed from any thread but the audio thread; the tests' audio threads are
+            // never the main thread.
+            auto& self = from (hh);
+
+            if (std::this_thread::get_id() != self.mainThread)
+                ++self.flushRequestsOffMainThread;
+
+            ++self.flushRequests;
+        }
     };
 
     static const hostabi::HostGui gui {
@@ -166,6 +184,16 @@ const void* TestHost::getExtension (const hostabi::Host* h, const char* extensio
         return &fdSupport;
 
     return nullptr;
+}
+
+void TestHost::clearRequests()
+{
+    flushRequests = 0;
+    flushRequestsOffMainThread = 0;
+    callbackRequests = 0;
+    restartRequests = 0;
+    rescans = 0;
+    rescanFlags = 0;
 }
 
 void TestHost::serviceCallbacks (const hostabi::Plugin* plugin)
@@ -361,6 +389,14 @@ bool Instance::activate (double sampleRate, uint32_t maxFrames)
         processing = plugin->startProcessing (plugin);
 
     return active && processing;
+}
+
+void Instance::stopProcessing()
+{
+    if (processing)
+        plugin->stopProcessing (plugin);
+
+    processing = false;
 }
 
 void Instance::deactivate()

@@ -54,11 +54,17 @@ public:
     int fdCallbacks = 0;
     int timerCallbacks = 0;
     std::atomic<int> flushRequests { 0 };
+    std::atomic<int> flushRequestsOffMainThread { 0 };
     std::atomic<int> callbackRequests { 0 };
+    std::atomic<int> restartRequests { 0 };
     std::atomic<int> rescans { 0 };
+    std::atomic<uint32_t> rescanFlags { 0 }; // every flag any rescan carried
     std::atomic<bool> callbackPending { false };
     std::thread::id mainThread;
-    std::atomic<int> offThreadCalls { 0 };
+    std::atomic<int> offThreadCalls { 0 }; // calls that belong on the main thread, made elsewhere
+
+    /** Forgets what the plug-in asked for so far. */
+    void clearRequests();
 
 private:
     static TestHost& from (const hostabi::Host* h);
@@ -119,8 +125,12 @@ public:
     double getValue (uint32_t id) const;
     std::string valueToText (uint32_t id, double value) const;
 
+    /** Activates and starts processing. */
     bool activate (double sampleRate, uint32_t maxFrames);
     void deactivate();
+
+    /** Stays active; the call comes from the calling thread, which plays the audio thread. */
+    void stopProcessing();
 
     /** Processes one block; channel pointers may be shared between input and output. */
     int32_t process (float* const* inputs,
