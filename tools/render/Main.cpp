@@ -43,7 +43,12 @@ int main (int argc, char** argv)
     }
 
     if (! options.quiet)
+    {
         std::cerr << "nimbra-render: wrote " << options.output.getFullPathName() << "\n";
+
+        if (options.picture != juce::File())
+            std::cerr << "nimbra-render: wrote " << options.picture.getFullPathName() << "\n";
+    }
 
     return 0;
 }

@@ -17,6 +17,10 @@ juce::String RenderOptions::getUsage()
            "  --block N          host block size in samples (default 512)\n"
            "  --rate HZ          sample rate of the built-in excitation (default 48000)\n"
            "  --plugin PATH      render through a built VST3 bundle instead\n"
+           "  --picture FILE     also write a PNG picture of the output: the waveforms of the\n"
+           "                     left and right channels above a spectrogram of their mean\n"
+           "                     power (20 Hz to half the sample rate on a log axis, colours\n"
+           "                     from -120 dBFS, dark, to 0 dBFS, bright)\n"
            "  --quiet            no progress bar\n"
            "  --help             this text\n";
 }
@@ -72,6 +76,13 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
 
             plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
+        else if (arg == "--picture")
+        {
+            if (! next (value))
+                return "--picture needs a file";
+
+            picture = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
         else if (arg == "--tail" || arg == "--rate" || arg == "--block")
         {
             if (! next (value) || ! value.containsOnly ("0123456789.") || value.isEmpty())
@@ -121,6 +132,9 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
 
     if (positional.size() == 2)
         input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+
+    if (picture != juce::File() && (picture == output || picture == input))
+        return "--picture must name a file other than the input and the output";
 
     return {};
 }

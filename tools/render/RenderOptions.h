@@ -9,6 +9,7 @@ struct RenderOptions
     juce::File output;
     juce::File preset;
     juce::File plugin; // a VST3 bundle to render through instead of the linked processor
+    juce::File picture; // empty: no picture of the render
     juce::StringPairArray settings; // parameter identifier -> text, in the order given
     juce::StringArray settingOrder;
     double tailSeconds = 4.0;

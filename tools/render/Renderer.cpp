@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "PluginProcessor.h"
+#include "RenderPicture.h"
 
 using namespace juce::kavo;
 
@@ -53,6 +54,29 @@ juce::AudioBuffer<float> Renderer::makeExcitation (double rate)
     }
 
     return buffer;
+}
+
+static juce::Result checkFolderFor (const juce::File& file, const juce::String& what)
+{
+    if (file.isDirectory())
+        return juce::Result::fail ("cannot write " + what + " " + file.getFullPathName() + ": it is a folder");
+
+    if (! file.getParentDirectory().isDirectory())
+        return juce::Result::fail ("cannot write " + what + " " + file.getFullPathName() + ": no such folder");
+
+    return juce::Result::ok();
+}
+
+juce::Result Renderer::checkDestinations()
+{
+    // Checked before rendering, so that a mistyped path costs no render and leaves no file.
+    if (const auto result = checkFolderFor (options.output, "the output file"); result.failed())
+        return result;
+
+    if (options.picture != juce::File())
+        return checkFolderFor (options.picture, "the picture");
+
+    return juce::Result::ok();
 }
 
 juce::Result Renderer::loadInput()
@@ -288,11 +312,6 @@ juce::Result Renderer::render()
 
 juce::Result Renderer::writeOutput()
 {
-    const auto folder = options.output.getParentDirectory();
-
-    if (! folder.isDirectory() || options.output.isDirectory())
-        return juce::Result::fail ("cannot write the output file " + options.output.getFullPathName() + ": no such folder");
-
     // The result appears only when complete: a failure leaves no partial file behind.
     juce::TemporaryFile temp (options.output, juce::TemporaryFile::useHiddenFile);
     {
@@ -319,9 +338,47 @@ juce::Result Renderer::writeOutput()
     return juce::Result::ok();
 }
 
+juce::Result Renderer::writePicture()
+{
+    if (options.picture == juce::File())
+        return juce::Result::ok();
+
+    const auto fail = [this] (const juce::String& reason)
+    {
+        return juce::Result::fail ("cannot write the picture " + options.picture.getFullPathName()
+                                   + " (the output file was written): " + reason);
+    };
+
+    const auto image = RenderPicture (output, sampleRate).draw();
+
+    // Like the output file, the picture appears only when complete.
+    juce::TemporaryFile temp (options.picture, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream (temp.getFile());
+
+        if (! stream.openedOk())
+            return fail (stream.getStatus().getErrorMessage());
+
+        juce::PNGImageFormat png;
+
+        if (! png.writeImageToStream (image, stream))
+            return fail ("the PNG encoder failed");
+
+        stream.flush();
+
+        if (stream.getStatus().failed())
+            return fail (stream.getStatus().getErrorMessage());
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return fail ("it could not replace the existing file");
+
+    return juce::Result::ok();
+}
+
 juce::Result Renderer::run()
 {
-    for (auto step : { &Renderer::loadInput, &Renderer::configureParameters, &Renderer::createTarget, &Renderer::render, &Renderer::writeOutput })
+    for (auto step : { &Renderer::checkDestinations, &Renderer::loadInput, &Renderer::configureParameters, &Renderer::createTarget, &Renderer::render, &Renderer::writeOutput, &Renderer::writePicture })
     {
         const auto result = (this->*step)();
 

@@ -13,18 +13,21 @@ public:
     explicit Renderer (const RenderOptions& options);
     ~Renderer();
 
-    /** Renders and writes the output file; nothing is written when it fails. */
+    /** Renders and writes the output file (and the picture, when asked for); nothing is
+        written when the render fails, and no file is ever left half-written. */
     juce::Result run();
 
     /** A short plucked chord with a noise click: something for the reverb to ring on. */
     static juce::AudioBuffer<float> makeExcitation (double sampleRate);
 
 private:
+    juce::Result checkDestinations();
     juce::Result loadInput();
     juce::Result configureParameters();
     juce::Result createTarget();
     juce::Result render();
     juce::Result writeOutput();
+    juce::Result writePicture();
 
     void showProgress (double fraction);
 
