@@ -166,6 +166,7 @@ void NimbraReverbV1::prepare (double newSampleRate, int maximumBlockSize, int ne
         line->prepare (sampleRate, maximumBlockSize, 1);
 
     chaosComb.prepare (sampleRate, maximumBlockSize, 1);
+    levelLimiter.prepare (sampleRate);
 
     updateDelayTimes();
     reset();
@@ -234,6 +235,7 @@ void NimbraReverbV1::reset()
     shimmerLowPass.reset();
     shimmerHighPass.reset();
     pitchShifter.reset();
+    levelLimiter.reset();
 
     if (sampleRate > 0.0)
     {
@@ -305,6 +307,9 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
     {
         const auto input = left[i];
 
+        // Exactly 1 unless the loops have grown past the allowed level.
+        const auto loopLimit = levelLimiter.getGain();
+
         // 1-9: shimmer branch.
         const auto modulation = modulationLFO.getNextSample (0);
         auto shimmer = shimmerBBD.popSample (0);
@@ -324,7 +329,7 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
 
         const auto scaled = pitched * shimmerAmount.getNextValue (0);
         const auto combed = chaosComb.processSample (0, scaled, feedback);
-        const auto shimmerReturn = scaled + chaos * (combed - scaled);
+        const auto shimmerReturn = (scaled + chaos * (combed - scaled)) * loopLimit;
 
         // 10-11: input bandwidth and diffusion; the shimmer return is subtracted.
         bandwidthState = bandwidth * (input - shimmerReturn) + (1.0f - bandwidth) * bandwidthState;
@@ -334,7 +339,7 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
         diffused = standardAllPass (inputAllPass4, diffused, inputDiffusion2, storedDelay);
 
         // 12-13: cross-feed.
-        const auto gain = decay.getNextValue (0);
+        const auto gain = decay.getNextValue (0) * loopLimit;
         const auto leftInput = diffused + gain * rightDelay2.LineNone::popSample (0, lengthRight2, true);
         const auto rightInput = diffused + gain * leftDelay2.LineNone::popSample (0, lengthLeft2, true);
 
@@ -386,6 +391,8 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
             shimmerBBD.pushSample (0, leftSignal + rightSum);
         else
             shimmerBBD.pushSample (0, std::erf (rightSignal + leftSum));
+
+        levelLimiter.push (input, leftSignal, rightSignal);
     }
 }
 

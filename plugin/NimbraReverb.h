@@ -2,6 +2,8 @@
 
 #include <tervane_BBDFX/tervane_BBDFX.h>
 
+#include "TankLevelLimiter.h"
+
 /** The plug-in's reverb: a figure-eight plate tank (input bandwidth filter, four input
     all-passes, two cross-coupled halves of modulated all-pass, delay, damping, all-pass and
     delay) whose input receives, subtracted, a shimmer branch: a bucket-brigade delay of tank
@@ -84,6 +86,7 @@ public:
     float getShimmerDiffusion1() const noexcept { return shimmerDiffusion1; }
     float getShimmerDiffusion2() const noexcept { return shimmerDiffusion2; }
     float getModulationDepth() const noexcept { return modulationDepth; }
+    const TankLevelLimiter& getLevelLimiter() const noexcept { return levelLimiter; }
 
     /** Scales a reference length (in samples at 29800 Hz) by the single-precision ratio:
         nearest integer of the single-precision product, halves to even. */
@@ -128,6 +131,9 @@ private:
     juce::kavo::ToneFilterZovirazad toneFilter;
 
     float bandwidthState = 0.0f, leftDampingState = 0.0f, rightDampingState = 0.0f;
+
+    // Bounds the tank and the shimmer loop at any setting; the identity at ordinary levels.
+    TankLevelLimiter levelLimiter;
 
     double sampleRate = 44100.0;
     int numChannels = 2;

@@ -1,0 +1,30 @@
+#include "TankLevelLimiter.h"
+
+#include <cmath>
+
+namespace
+{
+/** One-pole smoothing coefficient reaching 1 - 1/e of a step in the given time. */
+float coefficientFor (double seconds, double sampleRate) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+}
+} // namespace
+
+void TankLevelLimiter::prepare (double sampleRate) noexcept
+{
+    tankCoefficient = coefficientFor (tankTimeSeconds, sampleRate);
+    inputAttack = coefficientFor (inputAttackSeconds, sampleRate);
+    inputRelease = coefficientFor (inputReleaseSeconds, sampleRate);
+    integration = (float) (1.0 / (integrationSeconds * sampleRate));
+    reset();
+}
+
+void TankLevelLimiter::reset() noexcept
+{
+    tankLevel = 0.0f;
+    inputLevel = 0.0f;
+    gain = 1.0f;
+    settledGain = 1.0f;
+    limitedSamples = 0;
+}
