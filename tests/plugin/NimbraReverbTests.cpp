@@ -166,6 +166,156 @@ TEST (NimbraReverbV1, ImpulseReachesBothOutputsThroughTheDirectPaths)
 }
 
 //==============================================================================
+/** The figure-eight with every all-pass coefficient at 0, so each all-pass is a plain delay:
+    an ideal model of the topology, built from the lengths the reverb reports. */
+class IdealTank
+{
+public:
+    IdealTank (const NimbraReverbV1& reverb, int numSamples) :
+        lengths (reverb.getDelayTable()),
+        taps (reverb.getOutputTapTable()),
+        size (numSamples)
+    {
+        for (auto* line : { &input, &leftIn, &rightIn, &l1, &la, &l2, &r1, &ra, &r2 })
+            line->assign ((size_t) size, 0.0);
+    }
+
+    /** Output pair for an impulse of the given height into the tank's (folded) input. */
+    std::pair<std::vector<double>, std::vector<double>> run (double impulse)
+    {
+        using R = NimbraReverbV1;
+        const auto inputChain = lengths[R::inputAllPass1Index] + lengths[R::inputAllPass2Index]
+                                + lengths[R::inputAllPass3Index] + lengths[R::inputAllPass4Index];
+        input[(size_t) inputChain] = impulse;
+
+        std::vector<double> left ((size_t) size), right ((size_t) size);
+
+        for (int n = 0; n < size; ++n)
+        {
+            leftIn[(size_t) n] = input[(size_t) n] + at (r2, n - lengths[R::rightDelay2Index]);
+            rightIn[(size_t) n] = input[(size_t) n] + at (l2, n - lengths[R::leftDelay2Index]);
+
+            l1[(size_t) n] = at (leftIn, n - lengths[R::leftModulatedAllPassIndex]);
+            la[(size_t) n] = at (l1, n - lengths[R::leftDelay1Index]);
+            l2[(size_t) n] = at (la, n - lengths[R::leftAllPassIndex]);
+
+            r1[(size_t) n] = at (rightIn, n - lengths[R::rightModulatedAllPassIndex]);
+            ra[(size_t) n] = at (r1, n - lengths[R::rightDelay1Index]);
+            r2[(size_t) n] = at (ra, n - lengths[R::rightAllPassIndex]);
+
+            // A tap of length T reads what was written T - 2 samples before.
+            auto tap = [&] (const std::vector<double>& line, int tapIndex)
+            { return at (line, n - (taps[(size_t) tapIndex] - 2)); };
+
+            left[(size_t) n] = 0.6 * (tap (r1, 0) + tap (r1, 1) - tap (ra, 2) + tap (r2, 3) - tap (l1, 4) - tap (la, 5) - tap (l2, 6));
+            right[(size_t) n] = 0.6 * (tap (l1, 7) + tap (l1, 8) - tap (la, 9) + tap (l2, 10) - tap (r1, 11) - tap (ra, 12) - tap (r2, 13));
+        }
+
+        return { left, right };
+    }
+
+    /** When each tap first hears the impulse: the tap's line first carries it, plus T - 2. */
+    std::array<int, NimbraReverbV1::numOutputTaps> getFirstArrivals() const
+    {
+        using R = NimbraReverbV1;
+        const auto inputChain = lengths[R::inputAllPass1Index] + lengths[R::inputAllPass2Index]
+                                + lengths[R::inputAllPass3Index] + lengths[R::inputAllPass4Index];
+        const auto l1First = inputChain + lengths[R::leftModulatedAllPassIndex];
+        const auto laFirst = l1First + lengths[R::leftDelay1Index];
+        const auto l2First = laFirst + lengths[R::leftAllPassIndex];
+        const auto r1First = inputChain + lengths[R::rightModulatedAllPassIndex];
+        const auto raFirst = r1First + lengths[R::rightDelay1Index];
+        const auto r2First = raFirst + lengths[R::rightAllPassIndex];
+        const int lineOfTap[] = { r1First, r1First, raFirst, r2First, l1First, laFirst, l2First, l1First, l1First, laFirst, l2First, r1First, raFirst, r2First };
+
+        std::array<int, NimbraReverbV1::numOutputTaps> arrivals {};
+
+        for (size_t t = 0; t < arrivals.size(); ++t)
+            arrivals[t] = lineOfTap[t] + taps[t] - 2;
+
+        return arrivals;
+    }
+
+    /** One trip round the figure-eight: both halves in turn. */
+    int getLoopLength() const
+    {
+        int total = 0;
+
+        for (auto index : { NimbraReverbV1::leftModulatedAllPassIndex, NimbraReverbV1::leftDelay1Index, NimbraReverbV1::leftAllPassIndex, NimbraReverbV1::leftDelay2Index, NimbraReverbV1::rightModulatedAllPassIndex, NimbraReverbV1::rightDelay1Index, NimbraReverbV1::rightAllPassIndex, NimbraReverbV1::rightDelay2Index })
+            total += lengths[(size_t) index];
+
+        return total;
+    }
+
+private:
+    static double at (const std::vector<double>& line, int n) { return n >= 0 ? line[(size_t) n] : 0.0; }
+
+    std::array<int, NimbraReverbV1::numTankLines> lengths;
+    std::array<int, NimbraReverbV1::numOutputTaps> taps;
+    int size;
+    std::vector<double> input, leftIn, rightIn, l1, la, l2, r1, ra, r2;
+};
+
+TEST (NimbraReverbV1, ImpulseReachesEveryTapAtItsLengthAndAgainAfterOneTrip)
+{
+    for (const auto rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+
+        // Diffusion 0 makes every all-pass a delay; bandwidth 1, no damping, decay 1, a flat
+        // tone, no modulation and no shimmer leave nothing but the delays and the taps.
+        const auto reverb = makeReverb (rate);
+
+        for (auto setter : { &NimbraReverbV1::setInputDiffusion1, &NimbraReverbV1::setInputDiffusion2, &NimbraReverbV1::setDecayDiffusion1, &NimbraReverbV1::setDecayDiffusion2 })
+            (reverb.get()->*setter) (0.0f);
+
+        reverb->setBandwidth (1.0f);
+        reverb->setDamping (0.0f);
+        reverb->setDecay (1.0f);
+        reverb->setTone (0.5f);
+        reverb->setModulationAmount (0.0f);
+        reverb->setShimmerAmount (0.0f);
+        reverb->setChaosAmount (0.0f);
+        reverb->reset();
+
+        IdealTank ideal (*reverb, 0);
+        const auto numSamples = ideal.getFirstArrivals()[0] + 2 * ideal.getLoopLength() + 1000;
+        IdealTank model (*reverb, numSamples);
+        const auto [left, right] = model.run (0.5); // the impulse is folded to mono
+
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        process (*reverb, buffer);
+
+        // Every tap's first arrival, and its arrival one trip later, is where the lengths say.
+        const auto loop = model.getLoopLength();
+
+        for (size_t t = 0; t < NimbraReverbV1::numOutputTaps; ++t)
+        {
+            const auto& expected = t < 7 ? left : right;
+            const auto channel = t < 7 ? 0 : 1;
+
+            for (const auto arrival : { model.getFirstArrivals()[t], model.getFirstArrivals()[t] + loop })
+            {
+                ASSERT_LT (arrival, numSamples);
+                EXPECT_NE (expected[(size_t) arrival], 0.0) << "tap " << t << " at " << arrival;
+                EXPECT_NEAR (buffer.getSample (channel, arrival), expected[(size_t) arrival], 1.0e-5) << "tap " << t << " at " << arrival;
+            }
+        }
+
+        // And nothing arrives anywhere else.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto& expected = ch == 0 ? left : right;
+
+            for (int n = 0; n < numSamples; ++n)
+                ASSERT_NEAR (buffer.getSample (ch, n), expected[(size_t) n], 1.0e-5) << "channel " << ch << ", sample " << n;
+        }
+    }
+}
+
+//==============================================================================
 struct FrozenReverb
 {
     explicit FrozenReverb (int freezeCalls)
