@@ -4,6 +4,8 @@
 
 #include "TestHelpers.h"
 
+#include <iostream>
+
 namespace
 {
 
@@ -133,5 +135,76 @@ TEST_F (Vst3Host, ProcessesAndRestoresStateIntoASecondInstance)
     for (int i = 0; i < 17; ++i)
         EXPECT_NEAR (second->getParameters()[i]->getValue(), params[i]->getValue(), 1.0e-6f) << i;
 }
+
+//==============================================================================
+/** Loads the bundle through JUCE's hosting, prepares at the rate with each block size and
+    processes about half a second of noise; false (and a message) at the first problem. */
+bool prepareAndProcessThroughJuceHostingAt (double rate)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> found;
+    formats.getFormat (0)->findAllTypesForFile (found, builtBundle().getFullPathName());
+
+    if (found.size() != 1)
+        return false;
+
+    juce::Random random (3);
+
+    for (const auto blockSize : { 1, 512, 4096 })
+    {
+        juce::String error;
+        auto plugin = formats.createPluginInstance (*found[0], rate, blockSize, error);
+
+        if (plugin == nullptr)
+        {
+            std::cerr << error << std::endl;
+            return false;
+        }
+
+        plugin->enableAllBuses();
+        plugin->prepareToPlay (rate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto numBlocks = juce::jmax (8, (int) (0.5 * juce::jmin (rate, 400000.0) / blockSize));
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+            plugin->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                    {
+                        std::cerr << "non-finite output at " << rate << " Hz, blocks of " << blockSize << std::endl;
+                        return false;
+                    }
+        }
+
+        plugin->releaseResources();
+    }
+
+    return true;
+}
+
+class Vst3HostSampleRate : public ::testing::TestWithParam<double>
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET (death_test_style, "threadsafe"); }
+};
+
+// Each rate runs in a child process: a crash fails its case, not the run.
+TEST_P (Vst3HostSampleRate, PreparesAndProcessesFinitely)
+{
+    const auto rate = GetParam();
+    EXPECT_EXIT ({ std::exit (prepareAndProcessThroughJuceHostingAt (rate) ? 0 : 1); }, ::testing::ExitedWithCode (0), "") << rate;
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, Vst3HostSampleRate, ::testing::Values (1000.0, 1234.5678, 12345.678, 123456.78, 768000.0, 1234567.8), [] (const auto& parameterInfo)
+                          { return juce::String (parameterInfo.param, 4).replaceCharacter ('.', '_').toStdString() + "Hz"; });
 
 } // namespace
