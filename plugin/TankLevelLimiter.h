@@ -30,6 +30,10 @@ public:
 
     static constexpr double tankTimeSeconds = 0.1;
     static constexpr double integrationSeconds = 0.5;
+
+    /** The integral part never goes below -80 dB: far enough to hold any loop, and never a
+        denormal however long a level stays up. */
+    static constexpr float minimumGain = 1.0e-4f;
     static constexpr double inputAttackSeconds = 0.005;
     static constexpr double inputReleaseSeconds = 20.0;
 
@@ -56,7 +60,7 @@ public:
             // The integral part settles the tank on the allowed level however hard the loop
             // pushes; it returns to exactly 1 once the level has fallen below.
             settledGain += integration * settledGain * (allowed - tankLevel) / std::max (tankLevel, 1.0e-30f);
-            settledGain = std::min (settledGain, 1.0f);
+            settledGain = juce::jlimit (minimumGain, 1.0f, settledGain);
         }
 
         if (over)

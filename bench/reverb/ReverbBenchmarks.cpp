@@ -85,4 +85,30 @@ void bbdDelayEffect (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (bbdDelayEffect)->Arg (500)->Arg (2000);
+
+/** The tank's level limiter per sample, as the tank calls it: the argument picks tank signals
+    below the allowed level (0: the gain stays exactly 1) or above it (1: the gain is worked out
+    every sample). */
+void tankLevelLimiter (benchmark::State& state)
+{
+    TankLevelLimiter limiter;
+    limiter.prepare (sampleRate);
+    const auto tank = makeNoise (2, blockSize);
+    const auto scale = state.range (0) == 0 ? 0.1f : 4.0f;
+    auto sum = 0.0f;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            sum += limiter.getGain();
+            limiter.push (0.0f, scale * tank.getSample (0, i), scale * tank.getSample (1, i));
+        }
+
+        benchmark::DoNotOptimize (sum);
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (tankLevelLimiter)->Arg (0)->Arg (1);
 } // namespace
