@@ -90,8 +90,8 @@ public:
         b0 = 0.99765f * b0 + white * 0.0990460f;
         b1 = 0.96300f * b1 + white * 0.2965164f;
         b2 = 0.57000f * b2 + white * 1.0526913f;
-        // The filter's output RMS is about 1.2 for white noise of RMS 1/sqrt(3).
-        return rms * (b0 + b1 + b2 + white * 0.1848f) / 0.69f;
+        // The filter's output RMS is 1.74 for uniform white noise on -1 ... 1.
+        return rms * (b0 + b1 + b2 + white * 0.1848f) / 1.74f;
     }
 
 private:
