@@ -207,6 +207,22 @@ void NimbraReverbV1::updateDelayTimes()
     shimmerAllPass2.setDelay ((float) shimmerDelayTable[1]);
     shimmerAllPass3.setDelay ((float) shimmerDelayTable[2]);
     shimmerAllPass4.setDelay ((float) shimmerDelayTable[3]);
+
+    // The gliding lines get their lengths here too, before prepare's reset settles their
+    // glides: otherwise the first tail after preparing glides in from a delay of 0.
+    leftModulatedAllPass.setDelay ((float) delayTable[leftModulatedAllPassIndex]);
+    rightModulatedAllPass.setDelay ((float) delayTable[rightModulatedAllPassIndex]);
+    chaosComb.setDelay (getChaosCombDelay());
+}
+
+float NimbraReverbV1::getChaosCombDelay() const noexcept
+{
+    return (float) ((10.0f * chaos + 5.0f) * sampleRate / 1000.0);
+}
+
+std::array<double, 3> NimbraReverbV1::getGlidingDelays() const noexcept
+{
+    return { leftModulatedAllPass.getSlewedDelay (0), rightModulatedAllPass.getSlewedDelay (0), chaosComb.getCurrentDelay (0) };
 }
 
 void NimbraReverbV1::reset()
@@ -264,7 +280,7 @@ void NimbraReverbV1::process (juce::dsp::AudioBlock<float> block) noexcept
         juce::FloatVectorOperations::multiply (left, 0.5f, numSamples);
     }
 
-    chaosComb.setDelay ((float) ((10.0f * chaos + 5.0f) * sampleRate / 1000.0));
+    chaosComb.setDelay (getChaosCombDelay());
 
     // The branches on channel layout and engine parity are taken once per block.
     const auto oddEngine = (engine % 2) != 0;

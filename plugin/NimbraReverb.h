@@ -88,6 +88,10 @@ public:
     float getModulationDepth() const noexcept { return modulationDepth; }
     const TankLevelLimiter& getLevelLimiter() const noexcept { return levelLimiter; }
 
+    /** Where the read glides of the left and right modulated all-passes and of the chaos comb
+        stand now, in samples. */
+    std::array<double, 3> getGlidingDelays() const noexcept;
+
     /** Scales a reference length (in samples at 29800 Hz) by the single-precision ratio:
         nearest integer of the single-precision product, halves to even. */
     static int scaleLength (int referenceLength, float ratio) noexcept;
@@ -98,6 +102,9 @@ private:
 
     template <bool stereo, bool oddEngine>
     void processSamples (float* left, float* right, int numSamples) noexcept;
+
+    /** The chaos comb's delay in samples: 5 ms plus 10 ms per unit of chaos. */
+    float getChaosCombDelay() const noexcept;
 
     juce::kavo::LowFrequencyOscillator<float> modulationLFO;
 

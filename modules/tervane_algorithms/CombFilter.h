@@ -17,6 +17,9 @@ public:
     /** Delay in samples; the read glides towards it. */
     void setDelay (float newDelayInSamples);
 
+    /** Where a channel's read glide stands now, in samples. */
+    double getCurrentDelay (int channel) const noexcept { return delayLine.getSlewedDelay (channel); }
+
     /** Returns the delayed sample of the channel and writes input + feedback x low-passed
         delayed sample. */
     float processSample (int channel, float input, float feedback) noexcept

@@ -33,6 +33,9 @@ public:
 
     double getSlewTime() const noexcept { return slewTime; }
 
+    /** Where a channel's read glide stands now, in samples. */
+    double getSlewedDelay (int channel) const noexcept { return slewFilter.getState (channel); }
+
     void prepare (double newSampleRate, int maximumBlockSize, int numChannels) override
     {
         slewFilter.prepare (newSampleRate, maximumBlockSize, numChannels);

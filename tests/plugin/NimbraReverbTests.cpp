@@ -103,6 +103,19 @@ TEST (NimbraReverbV1, LengthsAreScaledFromTheReferenceRate)
     EXPECT_EQ (reverb->getOutputTapTable()[7], 522);
 }
 
+TEST (NimbraReverbV1, GlidingLinesStartAtTheirLengthsAfterTheFirstPrepare)
+{
+    // 48 kHz: LM 1082, RM 1463; chaos 0.5 puts the comb at 10 ms, 480 samples.
+    NimbraReverbV1 reverb;
+    reverb.setChaosAmount (0.5f);
+    reverb.prepare (48000.0, 512, 2);
+
+    const auto delays = reverb.getGlidingDelays();
+    EXPECT_EQ (delays[0], 1082.0);
+    EXPECT_EQ (delays[1], 1463.0);
+    EXPECT_EQ (delays[2], 480.0);
+}
+
 TEST (NimbraReverbV1, ScalingRoundsHalvesToEven)
 {
     EXPECT_EQ (NimbraReverbV1::scaleLength (5, 0.5f), 2);

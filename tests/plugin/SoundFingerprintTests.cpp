@@ -56,7 +56,7 @@ const std::vector<Setting>& getSettings()
         { "freeze", { { "CHAOS", "90" }, { "DECAY", "80" } }, 1.0 },
         { "drone", { { "EXCIT", "-50" }, { "DRONEF", "55" }, { "CHAOS", "40" } } },
         { "shimmer-up", { { "SHIMAMT", "100" }, { "SHIMP", "12" }, { "DECAY", "85" }, { "SHIMDLY", "300" } } },
-        { "shimmer-down", { { "SHIMAMT", "100" }, { "SHIMP", "-12" }, { "DECAY", "85" }, { "SHIMDLY", "400" } } },
+        { "shimmer-down", { { "SHIMAMT", "100" }, { "SHIMP", "-12" }, { "DECAY", "70" }, { "SHIMDLY", "400" } } },
         { "heavy", { { "CHAOS", "95" }, { "SHIMAMT", "100" }, { "DECAY", "100" }, { "TONE", "100" }, { "SHIMDLY", "200" } } },
     };
 
@@ -361,7 +361,7 @@ TEST (SoundFingerprintTolerance, PassesARoundingSizedChange)
 
     const auto stored = readStoredFingerprints();
 
-    for (const auto* name : { "initial", "freeze", "heavy" })
+    for (const auto* name : { "initial", "yellow", "green", "purple", "freeze", "drone", "shimmer-up", "shimmer-down", "heavy" })
     {
         const auto& setting = *std::find_if (getSettings().begin(), getSettings().end(), [name] (const auto& s)
                                              { return juce::String (s.name) == name; });
