@@ -408,7 +408,9 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
         else
             shimmerBBD.pushSample (0, std::erf (rightSignal + leftSum));
 
-        levelLimiter.push (input, leftSignal, rightSignal);
+        // What leaves the tank, as the mean square over its output channels.
+        const auto outputPower = stereo ? 0.5f * (left[i] * left[i] + right[i] * right[i]) : left[i] * left[i];
+        levelLimiter.push (input, outputPower, leftSignal, rightSignal);
     }
 }
 

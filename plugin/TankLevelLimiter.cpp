@@ -13,7 +13,7 @@ float coefficientFor (double seconds, double sampleRate) noexcept
 
 void TankLevelLimiter::prepare (double sampleRate) noexcept
 {
-    tankCoefficient = coefficientFor (tankTimeSeconds, sampleRate);
+    levelCoefficient = coefficientFor (levelTimeSeconds, sampleRate);
     inputAttack = coefficientFor (inputAttackSeconds, sampleRate);
     inputRelease = coefficientFor (inputReleaseSeconds, sampleRate);
     integration = (float) (1.0 / (integrationSeconds * sampleRate));
@@ -22,7 +22,7 @@ void TankLevelLimiter::prepare (double sampleRate) noexcept
 
 void TankLevelLimiter::reset() noexcept
 {
-    tankLevel = 0.0f;
+    level = 0.0f;
     inputLevel = 0.0f;
     gain = 1.0f;
     settledGain = 1.0f;

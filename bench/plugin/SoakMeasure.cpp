@@ -5,7 +5,7 @@
 //     nimbra-soak [minutes, default 180] [--threads 3] [--filter text]
 //
 // Prints, per setting, every tenth minute and a summary: the loudest and quietest minute, the
-// largest |mean| of any minute and channel, the peak, and the mean time per block of the
+// largest |mean| of any minute and channel, the peak, and the mean CPU time per block of the
 // first and the last minute.
 
 #include "PluginProcessor.h"
@@ -16,6 +16,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <time.h>
 
 namespace
 {
@@ -33,6 +34,14 @@ const Soak soaks[] = {
     { "frozen texture", { { "CHAOS", "90" }, { "DECAY", "100" }, { "SHIMAMT", "100" }, { "TONE", "40" } }, 1.0, 2.0 },
     { "heavy, played", { { "CHAOS", "99" }, { "DECAY", "100" }, { "SHIMAMT", "100" }, { "TONE", "100" }, { "EXCIT", "50" } }, -1.0 },
 };
+
+/** CPU time of the calling thread: the cost of a block, whatever else the machine runs. */
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds (now.tv_sec) + std::chrono::nanoseconds (now.tv_nsec);
+}
 
 struct Minute
 {
@@ -82,9 +91,9 @@ std::vector<Minute> runSoak (const Soak& soak, int minutes)
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample (ch, i, block < inputBlocks ? amplitude * (2.0f * random.nextFloat() - 1.0f) : 0.0f);
 
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = threadCpuTime();
             processor.processBlock (buffer, midi);
-            busy += std::chrono::steady_clock::now() - start;
+            busy += threadCpuTime() - start;
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)

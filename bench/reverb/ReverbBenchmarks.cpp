@@ -86,9 +86,9 @@ void bbdDelayEffect (benchmark::State& state)
 }
 BENCHMARK (bbdDelayEffect)->Arg (500)->Arg (2000);
 
-/** The tank's level limiter per sample, as the tank calls it: the argument picks tank signals
-    below the allowed level (0: the gain stays exactly 1) or above it (1: the gain is worked out
-    every sample). */
+/** The tank's level limiter per sample, as the tank calls it: the argument picks levels below
+    the allowed one (0: the gain stays exactly 1) or above it (1: the gain is worked out every
+    sample). */
 void tankLevelLimiter (benchmark::State& state)
 {
     TankLevelLimiter limiter;
@@ -102,7 +102,8 @@ void tankLevelLimiter (benchmark::State& state)
         for (int i = 0; i < blockSize; ++i)
         {
             sum += limiter.getGain();
-            limiter.push (0.0f, scale * tank.getSample (0, i), scale * tank.getSample (1, i));
+            const auto left = scale * tank.getSample (0, i), right = scale * tank.getSample (1, i);
+            limiter.push (0.0f, 2.0f * (left * left + right * right), left, right);
         }
 
         benchmark::DoNotOptimize (sum);

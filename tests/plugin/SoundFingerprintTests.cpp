@@ -22,9 +22,7 @@ namespace
 {
 
 constexpr double renderSeconds = 3.0;
-constexpr double windowSeconds = 0.1;
 constexpr int blockSize = 512;
-constexpr int fftOrder = 13; // 8192 points hold a 100 ms window up to 81.9 kHz
 constexpr double bandEdges[] = { 0.0, 250.0, 2000.0, 8000.0, 1.0e9 };
 constexpr int numBands = 4;
 constexpr double floorDecibels = -120.0;
@@ -32,10 +30,17 @@ constexpr double floorDecibels = -120.0;
 // Levels below this are left out of the comparison: there, rounding noise is all there is.
 constexpr double comparedAboveDecibels = -80.0;
 
-// Tolerances, in dB, on the figures above that level: the largest single difference and the
-// RMS of all differences of one render.
-constexpr double maximumDifference = 0.5;
-constexpr double rmsDifference = 0.05;
+/** How far a render may stray from its stored figures, in dB, counting the figures above
+    comparedAboveDecibels: the largest single difference and the RMS of all differences. */
+struct Tolerance
+{
+    double maximumDifference = 0.5;
+    double rmsDifference = 0.05;
+};
+
+// A loop that keeps itself going is chaotic in detail: a rounding-sized change moves even its
+// 3-second band levels by up to 0.8 dB, so only its steady balance can be held, not its detail.
+constexpr Tolerance settledLoopTolerance { 1.5, 1.0 };
 
 const double sampleRates[] = { 44100.0, 48000.0 };
 
@@ -44,6 +49,9 @@ struct Setting
     const char* name;
     std::vector<std::pair<const char*, const char*>> values; // identifier, text as shown
     double freezeAtSeconds = -1.0; // CHAOS goes to 100 % here
+    double settleSeconds = 0.0; // rendered before the fingerprinted seconds
+    double windowSeconds = 0.1;
+    Tolerance tolerance {};
 };
 
 const std::vector<Setting>& getSettings()
@@ -58,15 +66,17 @@ const std::vector<Setting>& getSettings()
         { "shimmer-up", { { "SHIMAMT", "100" }, { "SHIMP", "12" }, { "DECAY", "85" }, { "SHIMDLY", "300" } } },
         { "shimmer-down", { { "SHIMAMT", "100" }, { "SHIMP", "-12" }, { "DECAY", "70" }, { "SHIMDLY", "400" } } },
         { "heavy", { { "CHAOS", "95" }, { "SHIMAMT", "100" }, { "DECAY", "100" }, { "TONE", "100" }, { "SHIMDLY", "200" } } },
+        // A loop that would run away, held by the tank's limiter once the input has faded.
+        { "settled", { { "ENGINE", "Green" }, { "SHIMAMT", "100" }, { "DECAY", "100" }, { "TONE", "100" } }, -1.0, 40.0, 3.0, settledLoopTolerance },
     };
 
     return settings;
 }
 
 /** A plucked chord with a short noise click on both channels, slightly apart. */
-juce::AudioBuffer<float> makeExcitation (double rate)
+juce::AudioBuffer<float> makeExcitation (double rate, double seconds)
 {
-    juce::AudioBuffer<float> audio (2, (int) (renderSeconds * rate));
+    juce::AudioBuffer<float> audio (2, (int) (seconds * rate));
     audio.clear();
 
     const double notes[] = { 98.0, 146.83, 196.0, 293.66, 392.0 };
@@ -108,7 +118,7 @@ void setParameter (NimbraNimbraAudioProcessor& processor, const char* id, const 
 }
 
 /** Renders the excitation through a processor set up as the setting says, in host blocks,
-    with any processor changes made after the settings. */
+    with any processor changes made after the settings; returns the fingerprinted seconds. */
 juce::AudioBuffer<float> render (const Setting& setting, double rate, const std::function<void (NimbraNimbraAudioProcessor&)>& alter = {}, float inputScale = 1.0f)
 {
     auto processor = std::make_unique<NimbraNimbraAudioProcessor>();
@@ -121,7 +131,7 @@ juce::AudioBuffer<float> render (const Setting& setting, double rate, const std:
     if (alter)
         alter (*processor);
 
-    auto audio = makeExcitation (rate);
+    auto audio = makeExcitation (rate, setting.settleSeconds + renderSeconds);
     audio.applyGain (inputScale);
     juce::MidiBuffer midi;
     const auto freezeSample = setting.freezeAtSeconds < 0.0 ? -1 : (int) (setting.freezeAtSeconds * rate);
@@ -136,16 +146,23 @@ juce::AudioBuffer<float> render (const Setting& setting, double rate, const std:
         processor->processBlock (view, midi);
     }
 
-    return audio;
+    const auto length = (int) (renderSeconds * rate);
+    juce::AudioBuffer<float> fingerprinted (2, length);
+
+    for (int ch = 0; ch < 2; ++ch)
+        fingerprinted.copyFrom (ch, 0, audio, ch, audio.getNumSamples() - length, length);
+
+    return fingerprinted;
 }
 
 /** Levels in dBFS: [channel][band][window]. */
 using Fingerprint = std::array<std::array<std::vector<double>, numBands>, 2>;
 
-Fingerprint takeFingerprint (const juce::AudioBuffer<float>& audio, double rate)
+Fingerprint takeFingerprint (const juce::AudioBuffer<float>& audio, double rate, double windowSeconds)
 {
     const auto windowLength = (int) std::lround (windowSeconds * rate);
     const auto numWindows = audio.getNumSamples() / windowLength;
+    const auto fftOrder = (int) std::ceil (std::log2 ((double) windowLength));
     const auto fftSize = 1 << fftOrder;
     juce::dsp::FFT fft (fftOrder);
     std::vector<float> frame ((size_t) (2 * fftSize));
@@ -234,13 +251,15 @@ struct Comparison
     double worst = 0.0, rms = 0.0;
     int compared = 0;
     juce::String where;
+    Tolerance tolerance;
 
-    bool passes() const { return compared > 0 && worst <= maximumDifference && rms <= rmsDifference; }
+    bool passes() const { return compared > 0 && worst <= tolerance.maximumDifference && rms <= tolerance.rmsDifference; }
 };
 
-Comparison compare (const Fingerprint& expected, const Fingerprint& actual)
+Comparison compare (const Fingerprint& expected, const Fingerprint& actual, Tolerance tolerance = {})
 {
     Comparison result;
+    result.tolerance = tolerance;
     double sumSquares = 0.0;
 
     for (size_t ch = 0; ch < 2; ++ch)
@@ -281,8 +300,9 @@ Comparison compare (const Fingerprint& expected, const Fingerprint& actual)
 void writeFingerprints()
 {
     juce::String text;
-    text << "# Sound fingerprints: RMS in dBFS per 100 ms window (30 windows) of a fixed excitation\n"
-         << "# rendered through the processor; one line per setting, sample rate, channel and band\n"
+    text << "# Sound fingerprints: RMS in dBFS per window of a fixed excitation rendered through the\n"
+         << "# processor: 100 ms windows over seconds 0 to 3; for \"settled\", one window over seconds 40 to 43.\n"
+         << "# One line per setting, sample rate, channel and band\n"
          << "# (bands: below 250 Hz, 250 Hz to 2 kHz, 2 to 8 kHz, above 8 kHz).\n"
          << "# Written by tests/plugin/SoundFingerprintTests.cpp. Regenerate only for an intended\n"
          << "# change of sound: NIMBRA_WRITE_FINGERPRINTS=1 build/tests/test_plugin_SoundFingerprintTests\n";
@@ -290,7 +310,7 @@ void writeFingerprints()
     for (const auto& setting : getSettings())
         for (const auto rate : sampleRates)
         {
-            const auto fingerprint = takeFingerprint (render (setting, rate), rate);
+            const auto fingerprint = takeFingerprint (render (setting, rate), rate, setting.windowSeconds);
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int band = 0; band < numBands; ++band)
@@ -337,7 +357,7 @@ TEST_P (SoundFingerprints, MatchTheStoredFigures)
         const auto found = stored.find (keyOf (setting.name, rate));
         ASSERT_NE (found, stored.end()) << "no stored figures; regenerate them (see the file's header)";
 
-        const auto result = compare (found->second, takeFingerprint (render (setting, rate), rate));
+        const auto result = compare (found->second, takeFingerprint (render (setting, rate), rate, setting.windowSeconds), setting.tolerance);
 
         // The figures, for judging how far a change moved the sound (the stored ones carry two
         // decimals, so an unchanged render differs by up to 0.005 dB).
@@ -361,11 +381,11 @@ TEST (SoundFingerprintTolerance, PassesARoundingSizedChange)
 
     const auto stored = readStoredFingerprints();
 
-    for (const auto* name : { "initial", "yellow", "green", "purple", "freeze", "drone", "shimmer-up", "shimmer-down", "heavy" })
+    for (const auto* name : { "initial", "yellow", "green", "purple", "freeze", "drone", "shimmer-up", "shimmer-down", "heavy", "settled" })
     {
         const auto& setting = *std::find_if (getSettings().begin(), getSettings().end(), [name] (const auto& s)
                                              { return juce::String (s.name) == name; });
-        const auto result = compare (stored.at (keyOf (name, 48000.0)), takeFingerprint (render (setting, 48000.0, {}, 1.0f + 4.0f * std::numeric_limits<float>::epsilon()), 48000.0));
+        const auto result = compare (stored.at (keyOf (name, 48000.0)), takeFingerprint (render (setting, 48000.0, {}, 1.0f + 4.0f * std::numeric_limits<float>::epsilon()), 48000.0, setting.windowSeconds), setting.tolerance);
         EXPECT_TRUE (result.passes()) << name << ": largest difference " << result.worst << " dB, RMS " << result.rms << " dB";
     }
 }
@@ -385,16 +405,16 @@ TEST (SoundFingerprintTolerance, CatchesSwappedChannelsAWrongCoefficientAndAChan
     juce::AudioBuffer<float> copy (swapped);
     swapped.copyFrom (0, 0, copy, 1, 0, copy.getNumSamples());
     swapped.copyFrom (1, 0, copy, 0, 0, copy.getNumSamples());
-    EXPECT_FALSE (compare (expected, takeFingerprint (swapped, rate)).passes()) << "swapped channels";
+    EXPECT_FALSE (compare (expected, takeFingerprint (swapped, rate, initial.windowSeconds)).passes()) << "swapped channels";
 
     const auto coefficient = render (initial, rate, [] (auto& p)
                                      { p.reverb.setDecayDiffusion1 (0.79f); });
-    EXPECT_FALSE (compare (expected, takeFingerprint (coefficient, rate)).passes()) << "decay diffusion 0.79 instead of 0.8";
+    EXPECT_FALSE (compare (expected, takeFingerprint (coefficient, rate, initial.windowSeconds)).passes()) << "decay diffusion 0.79 instead of 0.8";
 
     // One more millisecond of shimmer delay moves the shimmer's echo by 48 samples.
     Setting longer = initial;
     longer.values.push_back ({ "SHIMDLY", "1801" });
-    EXPECT_FALSE (compare (expected, takeFingerprint (render (longer, rate), rate)).passes()) << "shimmer delay 1801 ms";
+    EXPECT_FALSE (compare (expected, takeFingerprint (render (longer, rate), rate, initial.windowSeconds)).passes()) << "shimmer delay 1801 ms";
 }
 
 } // namespace

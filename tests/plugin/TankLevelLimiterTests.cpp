@@ -7,22 +7,26 @@ namespace
 
 constexpr double rate = 48000.0;
 
-/** A limiter fed a constant tank amplitude (both halves) and input amplitude for a while. */
+/** A limiter fed a constant output amplitude and input amplitude for a while; the tank's
+    own signals sit 6 dB below the output, as they do in the reverb. */
 struct Fed
 {
-    Fed (float tankAmplitude, float inputAmplitude, double seconds)
+    Fed (float outputAmplitude, float inputAmplitude, double seconds)
     {
         limiter.prepare (rate);
-        feed (tankAmplitude, inputAmplitude, seconds);
+        feed (outputAmplitude, inputAmplitude, seconds);
     }
 
-    void feed (float tankAmplitude, float inputAmplitude, double seconds)
+    void feed (float outputAmplitude, float inputAmplitude, double seconds, float tankAmplitude = -1.0f)
     {
+        if (tankAmplitude < 0.0f)
+            tankAmplitude = 0.5f * outputAmplitude;
+
         for (int i = 0; i < (int) (seconds * rate); ++i)
         {
             // Alternating signs: the levels are mean squares, the sign must not matter.
             const auto sign = (i % 2 == 0) ? 1.0f : -1.0f;
-            limiter.push (sign * inputAmplitude, sign * tankAmplitude, -sign * tankAmplitude);
+            limiter.push (sign * inputAmplitude, outputAmplitude * outputAmplitude, sign * tankAmplitude, -sign * tankAmplitude);
             lowestGain = std::min (lowestGain, limiter.getGain());
         }
     }
@@ -64,15 +68,24 @@ TEST (TankLevelLimiter, ALoudTankIsPulledBackAndReleasedExactly)
 
 TEST (TankLevelLimiter, PlayingLoudRaisesTheAllowanceWhichFallsBackWhenTheInputStops)
 {
-    // A tank a little below the headroom over a loud input is left alone while it plays...
-    const auto input = 0.5f;
-    const auto tank = 0.9f * input * std::sqrt (TankLevelLimiter::inputHeadroom);
-    Fed fed (tank, input, 2.0);
+    // An output a little below the headroom over a loud input is left alone while it plays...
+    const auto input = 0.2f;
+    const auto output = 0.9f * input * std::sqrt (TankLevelLimiter::inputHeadroom);
+    Fed fed (output, input, 2.0);
     EXPECT_EQ (fed.lowestGain, 1.0f);
 
     // ...and brought down towards the sustain level once the input has been silent a while.
-    fed.feed (tank, 0.0f, 10.0 * TankLevelLimiter::inputReleaseSeconds);
+    fed.feed (output, 0.0f, 10.0 * TankLevelLimiter::inputReleaseSeconds);
     EXPECT_LT (fed.limiter.getGain(), 0.1f);
+}
+
+TEST (TankLevelLimiter, AToneTheOutputTapsCancelIsStillCaught)
+{
+    // The output shows nothing, the tank's own signals are loud: they count at their weight.
+    const auto tank = 2.0f * std::sqrt (TankLevelLimiter::sustainLevel / TankLevelLimiter::tankWeight);
+    Fed fed (0.0f, 0.0f, 0.0);
+    fed.feed (0.0f, 0.0f, 2.0, tank);
+    EXPECT_LT (fed.limiter.getGain(), 0.25f);
 }
 
 } // namespace
