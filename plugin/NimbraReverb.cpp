@@ -165,6 +165,8 @@ void NimbraReverbV1::prepare (double newSampleRate, int maximumBlockSize, int ne
     for (auto* line : { &shimmerAllPass1, &shimmerAllPass3, &shimmerAllPass2, &shimmerAllPass4 })
         line->prepare (sampleRate, maximumBlockSize, 1);
 
+    // Chaos goes up to 1: the comb never reads further back than that sets.
+    chaosComb.setMaximumDelayInSamples ((int) std::ceil (getChaosCombDelay (1.0f)) + LineNone::interpolationMargin);
     chaosComb.prepare (sampleRate, maximumBlockSize, 1);
     levelLimiter.prepare (sampleRate);
 
@@ -215,9 +217,9 @@ void NimbraReverbV1::updateDelayTimes()
     chaosComb.setDelay (getChaosCombDelay());
 }
 
-float NimbraReverbV1::getChaosCombDelay() const noexcept
+float NimbraReverbV1::getChaosCombDelay (float chaosAmount) const noexcept
 {
-    return (float) ((10.0f * chaos + 5.0f) * sampleRate / 1000.0);
+    return (float) ((10.0f * chaosAmount + 5.0f) * sampleRate / 1000.0);
 }
 
 std::array<double, 3> NimbraReverbV1::getGlidingDelays() const noexcept
@@ -461,6 +463,7 @@ void NimbraReverbV1::setShimmerPitch (float semitones)
 }
 
 void NimbraReverbV1::setShimmerDelay (float milliseconds) { shimmerBBD.setDelayTime (0.001 * (double) milliseconds); }
+void NimbraReverbV1::setLongestShimmerDelay (float milliseconds) { shimmerBBD.setLongestDelayTime (0.001 * (double) milliseconds); }
 void NimbraReverbV1::setShimmerLPFrequency (float hz) { shimmerLowPass.setCutoffFrequency (hz); }
 void NimbraReverbV1::setShimmerHPFrequency (float hz) { shimmerHighPass.setCutoffFrequency (hz); }
 

@@ -46,6 +46,10 @@ public:
     void setShimmerDiffusion (float diffusion);
     void setShimmerPitch (float semitones);
     void setShimmerDelay (float milliseconds);
+
+    /** The longest shimmer delay the owner will set; the bucket-brigade line holds that much
+        from the next prepare() on. */
+    void setLongestShimmerDelay (float milliseconds);
     void setShimmerLPFrequency (float hz);
     void setShimmerHPFrequency (float hz);
 
@@ -104,7 +108,8 @@ private:
     void processSamples (float* left, float* right, int numSamples) noexcept;
 
     /** The chaos comb's delay in samples: 5 ms plus 10 ms per unit of chaos. */
-    float getChaosCombDelay() const noexcept;
+    float getChaosCombDelay() const noexcept { return getChaosCombDelay (chaos); }
+    float getChaosCombDelay (float chaosAmount) const noexcept;
 
     juce::kavo::LowFrequencyOscillator<float> modulationLFO;
 

@@ -81,7 +81,7 @@ void NimbraNimbraAudioProcessor::addParameters()
     paramExciter = addFloat ("EXCIT", "Exciter", "EXCITER", -100.0f, 100.0f, 0.0f, 0.0f, standard, "%");
     paramChaos = addFloat ("CHAOS", "Chaos", "CHAOS", 0.0f, 100.0f, 0.0f, 0.0f, bothCallback, "%");
     paramShimmerAmount = addFloat ("SHIMAMT", "Shimmer Amount", "SHIMMER", 0.0f, 100.0f, 50.0f, 10.0f, reverbCallback, "%");
-    paramShimmerDelay = addFloat ("SHIMDLY", "Shimmer Delay", "DELAY", 200.0f, 3000.0f, 1800.0f, 1800.0f, reverbCallback, "ms");
+    paramShimmerDelay = addFloat ("SHIMDLY", "Shimmer Delay", "DELAY", shortestShimmerDelay, longestShimmerDelay, 1800.0f, 1800.0f, reverbCallback, "ms");
     paramShimmerPitch = addFloat ("SHIMP", "Shimmer Pitch", "PITCH", -12.0f, 12.0f, 0.0f, 10.0f, reverbCallback, "st.");
     paramLowCut = addLog ("LC", "Low-Cut", "LOW CUT", 10.0, 1000.0, 50.0, 50.0, standard, "Hz");
     paramHighCut = addLog ("HC", "High-Cut", "HIGH CUT", 0.1, 22.0, 14.0, 14.0, standard, "kHz");
@@ -135,6 +135,7 @@ void NimbraNimbraAudioProcessor::init()
     reverb.setInputDiffusion2 (0.77f);
     reverb.setDecayDiffusion1 (0.8f);
     reverb.setDecayDiffusion2 (0.8f);
+    reverb.setLongestShimmerDelay (longestShimmerDelay);
 
     droneOscillator.setFrequency (60.0f);
     droneOscillator.setRiseFallTransformFactor (0.6f);

@@ -32,6 +32,10 @@ public:
     double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
+    /** The SHIMDLY range, in milliseconds. */
+    static constexpr float shortestShimmerDelay = 200.0f;
+    static constexpr float longestShimmerDelay = 3000.0f;
+
     void updateProcessing() override;
     void init();
     void resetProcessing();
@@ -59,8 +63,13 @@ public:
     /** How many times a wet path that was no longer finite has been cleared. */
     int getNumWetPathRecoveries() const noexcept { return wetPathRecoveries.load(); }
 
-    NimbraNimbraVolumeMeter inputMeter { 44100 };
-    NimbraNimbraVolumeMeter outputMeter { 44100 };
+    /** The meters' sample FIFOs hold 8 x this many samples per channel (2 s at 48 kHz): they
+        only bridge the editor's 16 ms refreshes and stalls of its message thread. Eight times
+        44100 made them 2.8 MB each, the largest share of an instance's memory. */
+    static constexpr int meterCapacityBase = 12000;
+
+    NimbraNimbraVolumeMeter inputMeter { meterCapacityBase };
+    NimbraNimbraVolumeMeter outputMeter { meterCapacityBase };
 
     std::atomic<bool> impulseRequested { false };
     juce::Random random;

@@ -20,6 +20,10 @@ public:
     /** Delay in samples; a change glides with a 10 ms slew. */
     void setDelay (float newDelayInSamples);
 
+    /** Sizes the section for delays up to this many samples (at most the construction's
+        capacity), from the next prepare() on. */
+    void setMaximumDelayInSamples (int maximumDelay) noexcept;
+
     void setCoefficient (float newCoefficient) noexcept { coefficient = newCoefficient; }
     float getCoefficient() const noexcept { return coefficient; }
 

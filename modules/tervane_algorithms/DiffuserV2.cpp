@@ -27,8 +27,15 @@ void DiffuserV2::prepare (double newSampleRate, int maximumBlockSize, int newNum
     applySettings();
     previousOutput.resize ((size_t) jmax (0, newNumChannels));
 
-    for (auto* section : sections)
-        section->prepare (newSampleRate, maximumBlockSize, newNumChannels);
+    // A section's delay glides between delays the settings gave it, so the longest of them,
+    // plus the interpolation's reach, is all its ring must hold.
+    for (int m = 0; m < maximumNumberOfSections; ++m)
+    {
+        const auto inUse = m < numberOfSections;
+        const auto longest = inUse ? (int) std::ceil (getSectionDelay (m, numberOfSections)) + DelayLine<float>::interpolationMargin : 0;
+        sections[m]->setMaximumDelayInSamples (longest);
+        sections[m]->prepare (newSampleRate, maximumBlockSize, newNumChannels);
+    }
 
     reset();
 }
@@ -74,24 +81,26 @@ void DiffuserV2::applySettings()
 {
     settingsChanged = false;
     const auto n = numberOfSections;
+
+    for (int m = 0; m < n; ++m)
+    {
+        sections[m]->setCoefficient (diffusion);
+        sections[m]->setDelay (getSectionDelay (m, n));
+    }
+}
+
+float DiffuserV2::getSectionDelay (int m, int n) const noexcept
+{
     const auto fs = (float) sampleRate;
 
     if (n == 1)
-    {
-        sections[0]->setCoefficient (diffusion);
-        sections[0]->setDelay (baseDelay * fs);
-        return;
-    }
+        return baseDelay * fs;
 
     // Section lengths spread from half to twice the base delay, scaled by the distribution
     // factor (at 0 every section gets the base delay).
-    for (int m = 0; m < n; ++m)
-    {
-        const auto exponent = 2.0f * (float) m / (float) (n - 1) - 1.0f;
-        const auto spread = jlimit (0.001f, 1.0f, baseDelay * std::pow (2.0f, exponent));
-        sections[m]->setCoefficient (diffusion);
-        sections[m]->setDelay (((spread - baseDelay) * distributionFactor + baseDelay) * fs);
-    }
+    const auto exponent = 2.0f * (float) m / (float) (n - 1) - 1.0f;
+    const auto spread = jlimit (0.001f, 1.0f, baseDelay * std::pow (2.0f, exponent));
+    return ((spread - baseDelay) * distributionFactor + baseDelay) * fs;
 }
 
 } // namespace juce::kavo

@@ -34,9 +34,11 @@ struct Thiran
     with the loop seam faded out when freezing starts; after unfreezing, new input is
     cross-faded back in over 10000 writes.
 
-    The ring length is fixed at construction. The ring is allocated zeroed by the system in
-    prepare(), and reset() only clears it when something was written since, so a large line
-    that is never used costs neither resident memory nor reset time.
+    The ring length is set at construction and may be lowered (or raised again) before a
+    prepare() by an owner that knows the longest delay it will ask for; a line that can freeze
+    keeps its length, since a frozen line plays its whole ring. prepare() allocates the ring and
+    writes every page of it, so processing never commits memory; reset() only clears it when
+    something was written since.
 */
 template <typename SampleType, typename InterpolationType = DelayLineInterpolationTypes::Linear>
 class DelayLine
@@ -46,8 +48,20 @@ public:
         DelayLine (0) {}
 
     explicit DelayLine (int maximumDelayInSamples) :
-        totalSize (jmax (4, maximumDelayInSamples + 2))
+        totalSize (jmax (4, maximumDelayInSamples + 2)),
+        requestedSize (totalSize)
     {
+    }
+
+    /** Samples a ring needs beyond the longest delay read from it: the widest interpolation
+        window reaches three samples past the delay. */
+    static constexpr int interpolationMargin = 4;
+
+    /** Sets the ring for delays up to this many samples; takes effect at the next prepare(),
+        which is where the ring is allocated. */
+    void setMaximumDelayInSamples (int maximumDelayInSamples) noexcept
+    {
+        requestedSize = jmax (4, maximumDelayInSamples + 2);
     }
 
     DelayLine (DelayLine&&) noexcept = default;
@@ -89,9 +103,14 @@ public:
         sampleRate = newSampleRate;
         const auto channels = (size_t) jmax (0, numChannels);
 
-        if (channels != numRingChannels)
+        if (totalSize != requestedSize)
         {
-            // Zeroed by the system: pages of a ring that is never written stay unbacked.
+            totalSize = requestedSize;
+            setDelay (delay); // clamped to the new length
+        }
+
+        if (channels != numRingChannels || totalSize != ringSize)
+        {
             // Rings start on different cache sets: page-aligned rings read at equal offsets
             // (the diffuser's sections, both channels of a line) would otherwise compete for
             // the same few cache lines.
@@ -99,8 +118,16 @@ public:
             const auto lineSize = (size_t) 64 / sizeof (SampleType);
             ringStride = ((size_t) totalSize + lineSize - 1) / lineSize * lineSize + lineSize;
             ringOffset = (size_t) (ringsAllocated.fetch_add (1) % 61u) * lineSize;
-            bufferData.allocate ((channels * ringStride + ringOffset) * sizeof (SampleType));
+            const auto numBytes = (channels * ringStride + ringOffset) * sizeof (SampleType);
+            bufferData.allocate (numBytes);
+
+            // The system hands out zero pages that are backed only on their first write: write
+            // them all now, so that processing never takes a page fault.
+            if (bufferData.get() != nullptr)
+                std::memset (bufferData.get(), 0, numBytes);
+
             numRingChannels = bufferData.get() != nullptr ? channels : 0;
+            ringSize = totalSize;
             bufferClear = true;
         }
 
@@ -395,6 +422,8 @@ protected:
     SampleType delay = 0, delayFrac = 0;
     int delayInt = 0;
     int totalSize = 4;
+    int requestedSize = 4; // the length the next prepare() gives the ring
+    int ringSize = 0; // the length the ring was allocated for
     SampleType thiranAlpha = 0;
     SampleType lagrangeFrac = SampleType (-1);
     SampleType thiranFrac = SampleType (-1);

@@ -10,12 +10,6 @@ namespace tervane::clap
 
 namespace
 {
-// Set while a change that came from the host is applied, so that it is not echoed back.
-thread_local bool applyingHostChange = false;
-
-// Set while a state chunk is loaded: the host reads the new values after the load.
-thread_local bool loadingState = false;
-
 enum MainThreadRequest : uint32_t
 {
     requestRescanValues = 1u << 0,
@@ -364,7 +358,7 @@ void ClapPluginInstance::applyEvent (const clap_event_header* header)
     if (entry->numSteps > 1 ? entry->toHostValue (current) == entry->toHostValue (newValue) : current == newValue)
         return;
 
-    const juce::ScopedValueSetter<bool> svs (applyingHostChange, true);
+    const ScopedThreadMark applying (hostChangeThread);
     p->setValue (newValue);
     p->sendValueChangedMessageToListeners (newValue);
 }
@@ -384,6 +378,10 @@ clap_process_status ClapPluginInstance::process (const clap_process* pr)
 
     uint32_t eventIndex = 0;
     uint32_t done = 0;
+
+    // Held for the whole call, as JUCE's VST3 client does, rather than once per slice between
+    // events. Changes applied under it notify the parameter listeners, which never wait for it.
+    const juce::ScopedLock sl (processor->getCallbackLock());
 
     const auto nextEventTime = [&]() -> uint32_t
     {
@@ -439,7 +437,6 @@ void ClapPluginInstance::runProcessor (const clap_audio_buffer* in, clap_audio_b
     }
 
     {
-        const juce::ScopedLock sl (processor->getCallbackLock());
         juce::AudioBuffer<float> view (workBuffer.getArrayOfWritePointers(), channels, len);
 
         if (processor->isSuspended())
@@ -590,7 +587,7 @@ void ClapPluginInstance::requestMainThreadCallback()
 
 void ClapPluginInstance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
-    if (applyingHostChange || loadingState)
+    if (isMarked (hostChangeThread) || isMarked (stateLoadThread))
         return;
 
     pushOutputEvent (eventParamValue, index, newValue);
@@ -598,13 +595,13 @@ void ClapPluginInstance::audioProcessorParameterChanged (juce::AudioProcessor*, 
 
 void ClapPluginInstance::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    if (! loadingState)
+    if (! isMarked (stateLoadThread))
         pushOutputEvent (eventParamGestureBegin, index, 0.0f);
 }
 
 void ClapPluginInstance::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    if (! loadingState)
+    if (! isMarked (stateLoadThread))
         pushOutputEvent (eventParamGestureEnd, index, 0.0f);
 }
 
@@ -917,7 +914,7 @@ bool ClapPluginInstance::loadState (const clap_istream* stream)
         return false;
 
     {
-        const juce::ScopedValueSetter<bool> svs (loadingState, true);
+        const ScopedThreadMark loading (stateLoadThread);
         processor->setStateInformation (chunk.getData(), (int) chunk.getDataSize());
     }
 

@@ -174,6 +174,30 @@ private:
 
     std::atomic<bool> active { false };
     std::atomic<bool> processing { false };
+
+    // The thread applying a change that came from the host, so that it is not echoed back,
+    // and the thread loading a state chunk (the host reads the new values after the load).
+    // Thread ids rather than thread-local flags: a module loaded at run time may allocate its
+    // thread-local storage when a host's audio thread first touches it.
+    std::atomic<juce::Thread::ThreadID> hostChangeThread { nullptr }, stateLoadThread { nullptr };
+
+    struct ScopedThreadMark
+    {
+        explicit ScopedThreadMark (std::atomic<juce::Thread::ThreadID>& markToSet) :
+            mark (markToSet)
+        {
+            mark.store (juce::Thread::getCurrentThreadId());
+        }
+
+        ~ScopedThreadMark() { mark.store (nullptr); }
+
+        std::atomic<juce::Thread::ThreadID>& mark;
+    };
+
+    static bool isMarked (const std::atomic<juce::Thread::ThreadID>& mark) noexcept
+    {
+        return mark.load() == juce::Thread::getCurrentThreadId();
+    }
     std::atomic<uint32_t> mainThreadRequests { 0 };
     int latencyReportedToHost = 0; // main thread
 
