@@ -57,12 +57,12 @@ enum class Scope
 
 // The member each parameter is kept in; its type is the parameter's kind (linear, logarithmic,
 // toggle or choice) and picks the class that is made for it.
-using Slot = std::variant<CustomAudioParameterFloat* Processor::*,
-                          CustomAudioParameterDoubleLog* Processor::*,
-                          CustomAudioParameterBool* Processor::*,
-                          CustomAudioParameterChoice* Processor::*>;
+using Slot = std::variant<CustomAudioParameterFloat * Processor::*,
+                          CustomAudioParameterDoubleLog * Processor::*,
+                          CustomAudioParameterBool * Processor::*,
+                          CustomAudioParameterChoice * Processor::*>;
 
-constexpr const char* engineNames[] = { "Yellow", "Green", "Blue", "Purple" };
+constexpr const char* engineNames[] = { engineColours[0].name, engineColours[1].name, engineColours[2].name, engineColours[3].name };
 constexpr const char* zoomNames[] = { "60 %", "75 %", "80 %", "90 %", "100 %", "110 %", "125 %", "150 %" };
 
 struct ParameterRow
@@ -133,10 +133,14 @@ void NimbraNimbraAudioProcessor::addParameters()
     {
         switch (update)
         {
-            case Update::processing: return processingCallback;
-            case Update::reverb: return reverbCallback;
-            case Update::both: return bothCallback;
-            case Update::none: break;
+            case Update::processing:
+                return processingCallback;
+            case Update::reverb:
+                return reverbCallback;
+            case Update::both:
+                return bothCallback;
+            case Update::none:
+                break;
         }
 
         return nullptr;
@@ -203,21 +207,18 @@ void NimbraNimbraAudioProcessor::init()
     mixMixer.setMixingRule (juce::kavo::DryWetMixer<float>::balanced);
     diffusionMixer.setMixingRule (juce::kavo::DryWetMixer<float>::balanced);
 
-    lowCutFilter.setType (3);
-    lowCutFilter.setResonance (0.70710677f);
-    lowCutPostFilter.setType (1);
-    highCutFilter.setType (0);
-    highCutFilter.setResonance (0.70710677f);
-    droneFrequencySmoother.setType (0);
+    lowCutFilter.setType (TPTFilterSVF<float>::highPass);
+    lowCutFilter.setResonance (butterworthResonance);
+    lowCutPostFilter.setType (TPTFilter1stOrder<float>::highPass);
+    highCutFilter.setType (TPTFilterSVF<float>::lowPass);
+    highCutFilter.setResonance (butterworthResonance);
+    droneFrequencySmoother.setType (TPTFilter1stOrder<float>::lowPass);
 
     diffuser.setBaseDelayValue (0.5f);
     diffuser.setFeedback (0.35f);
     diffuser.setNumberAPFs (6);
 
-    reverb.setInputDiffusion1 (0.64f);
-    reverb.setInputDiffusion2 (0.77f);
-    reverb.setDecayDiffusion1 (0.8f);
-    reverb.setDecayDiffusion2 (0.8f);
+    reverb.setVoicing (NimbraReverbV1::plateVoicing);
     reverb.setLongestShimmerDelay (longestShimmerDelay);
 
     droneOscillator.setFrequency (60.0f);
@@ -228,12 +229,12 @@ void NimbraNimbraAudioProcessor::init()
     droneModulator.setType (juce::kavo::LowFrequencyOscillator<float>::sine);
     droneModulator.setVolume (1.0f);
 
-    lowShelfFilter.setType (4);
-    lowShelfFilter.setResonance (0.70710677f);
-    lowShelfFilter.setCutoffFrequency (278.0f);
-    highShelfFilter.setType (5);
-    highShelfFilter.setResonance (0.70710677f);
-    highShelfFilter.setCutoffFrequency (3400.0f);
+    lowShelfFilter.setType (TPTFilterSVFPlus<float>::lowShelf);
+    lowShelfFilter.setResonance (butterworthResonance);
+    lowShelfFilter.setCutoffFrequency (lowShelfFrequency);
+    highShelfFilter.setType (TPTFilterSVFPlus<float>::highShelf);
+    highShelfFilter.setResonance (butterworthResonance);
+    highShelfFilter.setCutoffFrequency (highShelfFrequency);
 
     exciter.setSustain (0.0f);
 }
@@ -258,29 +259,10 @@ void NimbraNimbraAudioProcessor::updateProcessing()
 
     droneFrequencySmoother.setCutoffFrequency (1000.0f / (float) paramDroneSmoothing->value.load());
 
-    switch (paramEngine->index.load())
-    {
-        case 0:
-            lowShelfFilter.setGain (std::pow (10.0f, -0.3375f));
-            highShelfFilter.setGain (std::pow (10.0f, (0.0f + 0.45f * 4.0f) * 0.05f));
-            exciter.setAttack (0.0f);
-            break;
-        case 1:
-            lowShelfFilter.setGain (std::pow (10.0f, -0.45f));
-            highShelfFilter.setGain (std::pow (10.0f, (0.0f + 0.6f * 4.0f) * 0.05f));
-            exciter.setAttack (0.0f);
-            break;
-        case 2:
-            lowShelfFilter.setGain (0.64938164f);
-            highShelfFilter.setGain (1.1220185f);
-            exciter.setAttack (-0.5f);
-            break;
-        default:
-            lowShelfFilter.setGain (0.54638654f);
-            highShelfFilter.setGain (1.1748976f);
-            exciter.setAttack (-0.5f);
-            break;
-    }
+    const auto& colour = getEngineColour (paramEngine->index.load());
+    lowShelfFilter.setGain (colour.lowShelf.get());
+    highShelfFilter.setGain (colour.highShelf.get());
+    exciter.setAttack (colour.exciterAttack);
 
     const auto chaos = paramChaos->getNormalisedValue();
     diffusionMixer.setMixProportion (chaos * chaos * chaos);
@@ -325,7 +307,7 @@ void NimbraNimbraAudioProcessor::updateReverbProcessing()
 
     const auto engine = paramEngine->index.load();
     reverb.setEngine (engine);
-    reverb.setBandwidth (engine > 1 ? 0.5f : 0.95f);
+    reverb.setBandwidth (getEngineColour (engine).reverbBandwidth);
 
     reverb.setShimmerDiffusion (0.32f * c + 0.6f);
     reverb.setChaosAmount (c);

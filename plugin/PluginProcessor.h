@@ -3,6 +3,7 @@
 #include <tervane_core/tervane_core.h>
 #include <tervane_algorithms/tervane_algorithms.h>
 
+#include "EngineColours.h"
 #include "NimbraNimbraMeter.h"
 #include "NimbraReverb.h"
 
@@ -31,6 +32,11 @@ public:
     */
     double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }
     juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    /** The resonance of a second-order Butterworth response, for every cut and shelf. */
+    static constexpr float butterworthResonance = 0.70710677f;
+    static constexpr float lowShelfFrequency = 278.0f;
+    static constexpr float highShelfFrequency = 3400.0f;
 
     /** The SHIMDLY range, in milliseconds. */
     static constexpr float shortestShimmerDelay = 200.0f;
