@@ -69,6 +69,9 @@ public:
     /** How many times a wet path that was no longer finite has been cleared. */
     int getNumWetPathRecoveries() const noexcept { return wetPathRecoveries.load(); }
 
+    // The level meters are Components, yet the processor owns them: they live as long as the
+    // processor, collect levels while no editor is open, and the editor only shows them.
+
     /** The meters' sample FIFOs hold 8 x this many samples per channel (2 s at 48 kHz): they
         only bridge the editor's 16 ms refreshes and stalls of its message thread. Eight times
         44100 made them 2.8 MB each, the largest share of an instance's memory. */
