@@ -62,13 +62,6 @@ enum Tap
 constexpr double smootherRampSeconds = 0.005;
 constexpr float outputScale = 0.6f;
 
-/** A tap read after the line's own read and write of this sample; passing T - 1 returns the
-    value written T - 2 samples before the current write. */
-template <typename Line>
-inline float tap (Line& line, int tapLength) noexcept
-{
-    return line.Line::popSample (0, (float) (tapLength - 1), false);
-}
 } // namespace
 
 //==============================================================================
@@ -198,6 +191,22 @@ void NimbraReverbV1::updateDelayTimes()
     shimmerAllPass2.line.setDelay ((float) shimmerDelayTable[1]);
     shimmerAllPass3.line.setDelay ((float) shimmerDelayTable[2]);
     shimmerAllPass4.line.setDelay ((float) shimmerDelayTable[3]);
+
+    // The tank's delays and all-passes read at their lengths: set once here, not per sample.
+    leftDelay1.setDelay ((float) delayTable[leftDelay1Index]);
+    leftAllPass.line.setDelay ((float) delayTable[leftAllPassIndex]);
+    leftDelay2.setDelay ((float) delayTable[leftDelay2Index]);
+    rightDelay1.setDelay ((float) delayTable[rightDelay1Index]);
+    rightAllPass.line.setDelay ((float) delayTable[rightAllPassIndex]);
+    rightDelay2.setDelay ((float) delayTable[rightDelay2Index]);
+
+    // A tap of length T, read after its line's own read and write of the sample, reads at
+    // T - 1 and so returns what was written T - 2 samples before; clamped like any delay.
+    const LineNone* tapLines[] = { &rightDelay1, &rightDelay1, &rightAllPass.line, &rightDelay2, &leftDelay1, &leftAllPass.line, &leftDelay2,
+                                   &leftDelay1, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2 };
+
+    for (size_t i = 0; i < tapOffsets.size(); ++i)
+        tapOffsets[i] = juce::jlimit (0, tapLines[i]->getTotalSize() - 1, outputTapTable[i] - 1);
 
     // The gliding lines get their lengths here too, before prepare's reset settles their
     // glides: otherwise the first tail after preparing glides in from a delay of 0.
@@ -329,41 +338,35 @@ float NimbraReverbV1::inputDiffusion (float input, float shimmerReturn) noexcept
     return inputAllPass4.process (diffused, storedDelay);
 }
 
-float NimbraReverbV1::leftOutputSum() noexcept
+float NimbraReverbV1::leftOutputSum() const noexcept
 {
-    const auto& taps = outputTapTable;
-    return tap (rightDelay1, taps[leftTapR1a])
-           + tap (rightDelay1, taps[leftTapR1b])
-           - tap (rightAllPass.line, taps[leftTapRA])
-           + tap (rightDelay2, taps[leftTapR2])
-           - tap (leftDelay1, taps[leftTapL1])
-           - tap (leftAllPass.line, taps[leftTapLA])
-           - tap (leftDelay2, taps[leftTapL2]);
+    const auto& taps = tapOffsets;
+    return rightDelay1.peekSample (0, taps[leftTapR1a])
+           + rightDelay1.peekSample (0, taps[leftTapR1b])
+           - rightAllPass.line.peekSample (0, taps[leftTapRA])
+           + rightDelay2.peekSample (0, taps[leftTapR2])
+           - leftDelay1.peekSample (0, taps[leftTapL1])
+           - leftAllPass.line.peekSample (0, taps[leftTapLA])
+           - leftDelay2.peekSample (0, taps[leftTapL2]);
 }
 
-float NimbraReverbV1::rightOutputSum() noexcept
+float NimbraReverbV1::rightOutputSum() const noexcept
 {
-    const auto& taps = outputTapTable;
-    return tap (leftDelay1, taps[rightTapL1a])
-           + tap (leftDelay1, taps[rightTapL1b])
-           - tap (leftAllPass.line, taps[rightTapLA])
-           + tap (leftDelay2, taps[rightTapL2])
-           - tap (rightDelay1, taps[rightTapR1])
-           - tap (rightAllPass.line, taps[rightTapRA])
-           - tap (rightDelay2, taps[rightTapR2]);
+    const auto& taps = tapOffsets;
+    return leftDelay1.peekSample (0, taps[rightTapL1a])
+           + leftDelay1.peekSample (0, taps[rightTapL1b])
+           - leftAllPass.line.peekSample (0, taps[rightTapLA])
+           + leftDelay2.peekSample (0, taps[rightTapL2])
+           - rightDelay1.peekSample (0, taps[rightTapR1])
+           - rightAllPass.line.peekSample (0, taps[rightTapRA])
+           - rightDelay2.peekSample (0, taps[rightTapR2]);
 }
 
 template <bool stereo, bool oddEngine>
 void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) noexcept
 {
     const auto lengthLeftModulated = (float) delayTable[leftModulatedAllPassIndex];
-    const auto lengthLeft1 = (float) delayTable[leftDelay1Index];
-    const auto lengthLeftAllPass = (float) delayTable[leftAllPassIndex];
-    const auto lengthLeft2 = (float) delayTable[leftDelay2Index];
     const auto lengthRightModulated = (float) delayTable[rightModulatedAllPassIndex];
-    const auto lengthRight1 = (float) delayTable[rightDelay1Index];
-    const auto lengthRightAllPass = (float) delayTable[rightAllPassIndex];
-    const auto lengthRight2 = (float) delayTable[rightDelay2Index];
     const auto combFeedback = 0.5f * chaos;
 
     for (int i = 0; i < numSamples; ++i)
@@ -379,26 +382,26 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
 
         // Cross-feed: each half takes the diffused input and the other half's last delay.
         const auto gain = decay.getNextValue (0) * loopLimit;
-        const auto leftInput = diffused + gain * rightDelay2.LineNone::popSample (0, lengthRight2, true);
-        const auto rightInput = diffused + gain * leftDelay2.LineNone::popSample (0, lengthLeft2, true);
+        const auto leftInput = diffused + gain * rightDelay2.LineNone::popSample (0, storedDelay, true);
+        const auto rightInput = diffused + gain * leftDelay2.LineNone::popSample (0, storedDelay, true);
 
         // Left half: modulated all-pass, delay, damping, decay, all-pass, tone, delay.
         auto leftSignal = leftModulatedAllPass.process (leftInput, lengthLeftModulated + modulation);
         leftDelay1.LineNone::pushSample (0, leftSignal, -1, true);
-        leftSignal = leftDelay1.LineNone::popSample (0, lengthLeft1, true);
+        leftSignal = leftDelay1.LineNone::popSample (0, storedDelay, true);
         leftDampingState = (1.0f - damping) * leftSignal + damping * leftDampingState;
         leftSignal = leftDampingState * gain;
-        leftSignal = leftAllPass.process (leftSignal, lengthLeftAllPass);
+        leftSignal = leftAllPass.process (leftSignal, storedDelay);
         leftSignal = toneFilter.processSample (0, leftSignal);
         leftDelay2.LineNone::pushSample (0, leftSignal, -1, true);
 
         // Right half: the same without the tone filter.
         auto rightSignal = rightModulatedAllPass.process (rightInput, lengthRightModulated + modulation);
         rightDelay1.LineNone::pushSample (0, rightSignal, -1, true);
-        rightSignal = rightDelay1.LineNone::popSample (0, lengthRight1, true);
+        rightSignal = rightDelay1.LineNone::popSample (0, storedDelay, true);
         rightDampingState = (1.0f - damping) * rightSignal + damping * rightDampingState;
         rightSignal = rightDampingState * gain;
-        rightSignal = rightAllPass.process (rightSignal, lengthRightAllPass);
+        rightSignal = rightAllPass.process (rightSignal, storedDelay);
         rightDelay2.LineNone::pushSample (0, rightSignal, -1, true);
 
         // Output taps across both halves.

@@ -126,8 +126,8 @@ private:
     /** One sample of the input's bandwidth filter and four all-passes. */
     float inputDiffusion (float input, float shimmerReturn) noexcept;
 
-    float leftOutputSum() noexcept;
-    float rightOutputSum() noexcept;
+    float leftOutputSum() const noexcept;
+    float rightOutputSum() const noexcept;
 
     /** The input and shimmer all-passes read at their stored delays. */
     static constexpr float storedDelay = -1.0f;
@@ -161,6 +161,7 @@ private:
     juce::kavo::LinearSmoothedValue<float> decay;
     double referenceSampleRate = 29800.0;
     std::array<int, numOutputTaps> outputTapTable {};
+    std::array<int, numOutputTaps> tapOffsets {}; // what each tap reads at, clamped to its line
     int engine = 0;
 
     BBDDelayEffect shimmerBBD { 5.0, 192000.0 };

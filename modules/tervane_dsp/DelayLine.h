@@ -244,6 +244,19 @@ public:
         return readAndAdvance (channel, updateReadPointer);
     }
 
+    /** The sample an integer delay of `delayInSamples` reads (0 … totalSize - 1), without
+        moving the read index or changing the stored delay: the extra taps of a line, with the
+        same result as popSample (channel, delayInSamples, false) at a fraction of its cost. */
+    SampleType peekSample (int channel, int delayInSamples) const noexcept
+    {
+        auto index = readPos[(size_t) channel] + delayInSamples;
+
+        if (index >= totalSize)
+            index -= totalSize;
+
+        return getRing (channel)[index];
+    }
+
     int getTotalSize() const noexcept { return totalSize; }
     int getNumChannels() const noexcept { return (int) numRingChannels; }
     double getSampleRate() const noexcept { return sampleRate; }
