@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "ClapTestHost.h"
 #include "RawVst3Plugin.h"
 
@@ -97,6 +99,26 @@ extern "C"
     {
         record (Kind::allocation);
         return __libc_realloc (pointer, size);
+    }
+
+    // Aligned allocations go through these; FFTW's transforms may call them while executing.
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        record (Kind::allocation);
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        record (Kind::allocation);
+        return __libc_memalign (alignment, size);
+    }
+
+    void* memalign (size_t alignment, size_t size)
+    {
+        record (Kind::allocation);
+        return __libc_memalign (alignment, size);
     }
 
     int pthread_mutex_lock (pthread_mutex_t* mutex)
