@@ -56,6 +56,9 @@ void DiffuserV2::process (dsp::AudioBlock<float> block)
     const auto channelsToProcess = jmin ((int) block.getNumChannels(), numChannels);
     const auto numSamples = block.getNumSamples();
 
+    if (channelsToProcess == 2 && processStereoDirectly (block.getChannelPointer (0), block.getChannelPointer (1), (int) numSamples))
+        return;
+
     for (int ch = 0; ch < channelsToProcess; ++ch)
     {
         auto* samples = block.getChannelPointer ((size_t) ch);
@@ -75,6 +78,72 @@ void DiffuserV2::process (dsp::AudioBlock<float> block)
 
         previousOutput[(size_t) ch] = y;
     }
+}
+
+bool DiffuserV2::processStereoDirectly (float* left, float* right, int numSamples) noexcept
+{
+    struct Section
+    {
+        float* left;
+        float* right;
+        int size, index, delay;
+        float coefficient;
+    };
+
+    std::array<Section, maximumNumberOfSections> running;
+
+    for (int m = 0; m < numberOfSections; ++m)
+    {
+        auto& line = sections.getUnchecked (m)->getLine();
+
+        if (line.getNumChannels() < 2 || ! line.canBeRunDirectly())
+            return false;
+
+        running[(size_t) m] = { line.getRingForDirectAccess (0), line.getRingForDirectAccess (1), line.getTotalSize(), line.getWriteIndex(), (int) line.getDelay(), sections.getUnchecked (m)->getCoefficient() };
+    }
+
+    auto yLeft = previousOutput[0];
+    auto yRight = previousOutput[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto vLeft = left[i] + feedback * yLeft;
+        auto vRight = right[i] + feedback * yRight;
+
+        for (int m = 0; m < numberOfSections; ++m)
+        {
+            auto& s = running[(size_t) m];
+            auto readIndex = s.index + s.delay;
+
+            if (readIndex >= s.size)
+                readIndex -= s.size;
+
+            // The section's all-pass: read what the delay gives, output it less g times the
+            // input, store the input plus g times the output; the limit keeps the loop bounded.
+            const auto outLeft = s.left[readIndex] - s.coefficient * vLeft;
+            const auto outRight = s.right[readIndex] - s.coefficient * vRight;
+            s.left[s.index] = vLeft + s.coefficient * outLeft;
+            s.right[s.index] = vRight + s.coefficient * outRight;
+            vLeft = jlimit (-1.0f, 1.0f, outLeft);
+            vRight = jlimit (-1.0f, 1.0f, outRight);
+
+            if (--s.index < 0)
+                s.index += s.size;
+        }
+
+        yLeft = vLeft;
+        yRight = vRight;
+        left[i] = yLeft;
+        right[i] = yRight;
+    }
+
+    previousOutput[0] = yLeft;
+    previousOutput[1] = yRight;
+
+    for (int m = 0; m < numberOfSections; ++m)
+        sections.getUnchecked (m)->getLine().advanceAfterDirectAccess (numSamples);
+
+    return true;
 }
 
 void DiffuserV2::applySettings()

@@ -37,6 +37,10 @@ public:
 private:
     void applySettings();
 
+    /** Both channels at once, straight on the sections' rings: for a stereo block while every
+        section in use reads at a settled, whole-sample delay. Same result as sample by sample. */
+    bool processStereoDirectly (float* left, float* right, int numSamples) noexcept;
+
     /** The delay the settings give section m of n, in samples. */
     float getSectionDelay (int m, int n) const noexcept;
 

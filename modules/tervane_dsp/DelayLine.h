@@ -197,6 +197,50 @@ public:
 
     bool isFrozen() const noexcept { return frozen; }
 
+    //==============================================================================
+    // Direct access, for an owner that runs a tight loop over its lines: while a line reads at
+    // a whole-sample delay with no freeze or unfreeze fade running, a push followed by a pop
+    // writes the ring at the write index and reads it that many places further up, every
+    // channel at the same index. The owner does that on the rings itself, then tells the line
+    // how many samples went by.
+
+    /** Whether the line now reads exactly at a whole-sample delay and only stores what it is
+        given (no freeze, no unfreeze fade). */
+    bool canBeRunDirectly() const noexcept
+    {
+        if (frozen || (SampleType) delayInt + delayFrac != delay || delay != std::floor (delay))
+            return false;
+
+        for (auto remaining : unfreezeCounter)
+            if (remaining != 0)
+                return false;
+
+        return true;
+    }
+
+    SampleType* getRingForDirectAccess (int channel) const noexcept { return getRing (channel); }
+    int getWriteIndex() const noexcept { return writePos.empty() ? 0 : writePos[0]; }
+
+    /** After the owner has written and read numSamples samples of every channel directly. */
+    void advanceAfterDirectAccess (int numSamples) noexcept
+    {
+        for (size_t ch = 0; ch < writePos.size(); ++ch)
+        {
+            for (auto* index : { &writePos[ch], &readPos[ch] })
+            {
+                *index -= numSamples % totalSize;
+
+                if (*index < 0)
+                    *index += totalSize;
+            }
+
+            advancesSinceClear[ch] = jmin (totalSize, advancesSinceClear[ch] + numSamples);
+        }
+
+        if (numSamples > 0)
+            bufferClear = false;
+    }
+
     /** Writes one sample. A positive writeOffset writes that many places ahead of the write
         index; a frozen line keeps its contents but still moves its write index. */
     virtual void pushSample (int channel, SampleType sample, int writeOffset = -1, bool updateWritePointer = true)
@@ -333,6 +377,18 @@ protected:
         }
         else if constexpr (std::is_same_v<InterpolationType, DelayLineInterpolationTypes::Lagrange3rd>)
         {
+            // A whole-sample delay ends up at a fraction of exactly 2 (shifted twice), where the
+            // polynomial reduces to the third sample of the window: read just that one.
+            if (delayFrac == SampleType (2))
+            {
+                auto index = readPos[ch] + delayInt + 2;
+
+                if (index >= totalSize)
+                    index -= totalSize;
+
+                return channelRing[index];
+            }
+
             auto index1 = readPos[ch] + delayInt;
             auto index2 = index1 + 1;
             auto index3 = index1 + 2;
