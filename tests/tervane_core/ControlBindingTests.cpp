@@ -166,6 +166,38 @@ TEST_F (ControlBindingRegistryTest, ControlsOfAParameterComeSlidersFirstThenInRe
     EXPECT_EQ (registry.find (&otherSlider)->getParameterID(), "Y");
 }
 
+TEST_F (ControlBindingRegistryTest, EachKindShowsTheValueAndOnlySlidersAndTogglesTellWhenOutOfStep)
+{
+    Parameters p;
+    slider.setRange (0.0, 1.0, ControlValueMapping::getSliderInterval (p.choice));
+    comboBox.addItemList ({ "A", "B", "C", "D" }, 1);
+
+    const std::vector<ControlBinding*> bindings = {
+        &bind (&slider, "CHO"), &bind (&toggle, "CHO", 2), &bind (&comboBox, "CHO"), &bind (&label, "CHO"), &bind (&textEditor, "CHO")
+    };
+
+    p.choice.setValue (p.choice.indexToNormalised (2));
+
+    for (auto* binding : bindings)
+        binding->showValueOf (p.choice);
+
+    EXPECT_DOUBLE_EQ (slider.getValue(), 2.0 / 3.0);
+    EXPECT_TRUE (toggle.getToggleState());
+    EXPECT_EQ (comboBox.getSelectedId(), 3);
+    EXPECT_EQ (label.getText(), "C");
+    EXPECT_EQ (textEditor.getText(), "C");
+
+    // The slider holds 2/3 in double precision, the parameter in float: still in step.
+    for (size_t i = 0; i < bindings.size(); ++i)
+        EXPECT_FALSE (bindings[i]->isOutOfStepWith (p.choice)) << "binding " << i;
+
+    p.choice.setValue (p.choice.indexToNormalised (1));
+    const bool outOfStep[] = { true, true, false, false, false };
+
+    for (size_t i = 0; i < bindings.size(); ++i)
+        EXPECT_EQ (bindings[i]->isOutOfStepWith (p.choice), outOfStep[i]) << "binding " << i;
+}
+
 TEST_F (ControlBindingRegistryTest, ClearingDeletesTheBoxes)
 {
     auto& binding = bind (&slider, "A");

@@ -46,6 +46,21 @@ public:
 
     SuperAudioComponent& getBox() const noexcept { return *box; }
 
+    /** Shows the parameter's value on the control and in its box, without notifying
+        anyone. A text editor being typed into is left alone.
+    */
+    void showValueOf (const CustomAudioParameterGeneral& parameter) const;
+
+    /** Whether the control shows another value than the parameter's. Only sliders and
+        toggles can tell; the other kinds follow through showValueOf() alone.
+    */
+    bool isOutOfStepWith (const CustomAudioParameterGeneral& parameter) const;
+
+    /** A stepped slider holds its value snapped in double precision while the parameter
+        reports a float: differences below this are not changes.
+    */
+    static constexpr double sliderTolerance = 1.0e-6;
+
 private:
     const Control control;
     const String parameterID;

@@ -294,51 +294,6 @@ void SuperAudioProcessorEditor::labelTextChanged (Label* label)
 }
 
 //==============================================================================
-void SuperAudioProcessorEditor::showParameterOnControl (const ControlBinding& binding, const CustomAudioParameterGeneral& parameter)
-{
-    if (auto* slider = binding.getControlAs<Slider>())
-    {
-        slider->setValue ((double) parameter.getValue(), dontSendNotification);
-        binding.getBox().updateDisplay();
-    }
-    else if (auto* button = binding.getControlAs<Button>())
-    {
-        button->setToggleState (ControlValueMapping::isToggleOn (parameter, binding.getRadioValue()), dontSendNotification);
-        binding.getBox().updateDisplay();
-    }
-    else if (auto* comboBox = binding.getControlAs<ComboBox>())
-    {
-        comboBox->setSelectedId (ControlValueMapping::getComboBoxItemId (parameter), dontSendNotification);
-        binding.getBox().updateDisplay();
-    }
-    else if (auto* label = binding.getControlAs<Label>())
-    {
-        label->setText (parameter.getTextForCurrentValue (true), dontSendNotification);
-    }
-    else if (auto* textEditor = binding.getControlAs<TextEditor>())
-    {
-        // Typing is not interrupted.
-        if (! textEditor->hasKeyboardFocus (true))
-            textEditor->setText (parameter.getTextForCurrentValue (true), false);
-    }
-}
-
-bool SuperAudioProcessorEditor::controlDiffersFromParameter (const ControlBinding& binding, const CustomAudioParameterGeneral& parameter) const
-{
-    // A stepped slider holds its value snapped in double precision while the parameter
-    // reports a float: differences below this are not changes.
-    constexpr double sliderTolerance = 1.0e-6;
-
-    if (auto* slider = binding.getControlAs<Slider>())
-        return std::abs ((double) parameter.getValue() - slider->getValue()) > sliderTolerance;
-
-    if (auto* button = binding.getControlAs<Button>())
-        return ControlValueMapping::isToggleOn (parameter, binding.getRadioValue()) != button->getToggleState();
-
-    // The other kinds follow changes only through updateDisplayForParameter().
-    return false;
-}
-
 void SuperAudioProcessorEditor::updateDisplayForParameter (String identifier)
 {
     const auto all = identifier.isEmpty();
@@ -346,7 +301,7 @@ void SuperAudioProcessorEditor::updateDisplayForParameter (String identifier)
     for (auto* binding : controlBindings.getBindings())
         if (all || binding->getParameterID() == identifier)
             if (auto* parameter = findParameter (binding->getParameterID(), false))
-                showParameterOnControl (*binding, *parameter);
+                binding->showValueOf (*parameter);
 }
 
 void SuperAudioProcessorEditor::timerCallback()
@@ -356,7 +311,7 @@ void SuperAudioProcessorEditor::timerCallback()
 
     for (auto* binding : controlBindings.getBindings())
         if (auto* parameter = findParameter (binding->getParameterID(), false))
-            if (controlDiffersFromParameter (*binding, *parameter))
+            if (binding->isOutOfStepWith (*parameter))
                 updateDisplayForParameter (binding->getParameterID());
 }
 

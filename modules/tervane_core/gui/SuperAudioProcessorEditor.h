@@ -164,8 +164,6 @@ private:
     void bindControl (ControlBinding::Control control, CustomAudioParameterGeneral& parameter, int radioValue, bool withComponent, SuperComponentLayout layout);
     void setParameterInGesture (const String& identifier, CustomAudioParameterGeneral& parameter, std::optional<float> value);
     void applyTextToParameter (const String& identifier, const String& text);
-    void showParameterOnControl (const ControlBinding& binding, const CustomAudioParameterGeneral& parameter);
-    bool controlDiffersFromParameter (const ControlBinding& binding, const CustomAudioParameterGeneral& parameter) const;
     void choosePresetItem (int itemId);
     String getCurrentPresetName() const;
     void selectPresetItem (int itemId, bool notifySynchronously);
