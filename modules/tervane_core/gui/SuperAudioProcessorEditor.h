@@ -5,11 +5,11 @@ namespace juce::kavo
 
 /** The maker's base class for plug-in editors.
 
-    It binds GUI controls to parameters (a ControlBindingRegistry, change gestures for the
-    host, a 50 ms poll that keeps the controls in step with automation) and runs the preset
-    bar: a combo box whose popup (a PresetBarMenu) lists the preset files of the presets
-    folder and the save commands (a PresetSaveFlow), next and previous (a PresetNavigator)
-    and the modified marker.
+    It binds GUI controls to parameters (kept in a ControlBindingRegistry; change gestures
+    for the host; a 50 ms poll that keeps the controls in step with automation) and runs the
+    preset bar: a combo box whose popup (a PresetBarMenu) lists the preset files of the
+    presets folder and the save commands (carried out by a PresetSaveFlow), steps to the
+    next and previous preset (a PresetNavigator) and marks unsaved changes.
 
     A subclass registers its controls, then calls startAutomation() and, for a preset bar,
     startPresetsHandling().
@@ -124,6 +124,8 @@ public:
     virtual void updateVisibility() {}
 
 protected:
+    // The steps of "Save preset as...", carried out by presetSaveFlow.
+
     /** Continues "Save preset as..." once the presets-folder question is answered:
         1 = Yes, 2 = No, 0 = Cancel.
     */
