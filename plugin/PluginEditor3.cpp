@@ -1,4 +1,5 @@
 #include "PluginEditor3.h"
+#include "FactoryPresets.h"
 
 #include <BinaryData.h>
 
@@ -44,6 +45,7 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
     createKnobLookAndFeels();
 
     updateVisibility();
+    installFactoryPresets();
     startFollowingTheProcessor();
     setDesignSize();
 
@@ -237,6 +239,14 @@ void NimbraNimbraAudioProcessorEditor3::createKnobLookAndFeels()
 
     feedSlider->setLookAndFeel (feedSwitchLookAndFeel.get());
     engineSlider->setLookAndFeel (engineSwitchLookAndFeel.get());
+}
+
+void NimbraNimbraAudioProcessorEditor3::installFactoryPresets()
+{
+    // The first editor opened brings the factory presets, before the preset menu is built.
+    // A failure only leaves them out: the user's own presets still work.
+    juce::String error;
+    FactoryPresets::install (nimbraProcessor.getPresetsFolder (true), error);
 }
 
 void NimbraNimbraAudioProcessorEditor3::startFollowingTheProcessor()

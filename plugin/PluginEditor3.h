@@ -93,6 +93,7 @@ private:
     void createPanelsAndHelpLine();
     void loadImages();
     void createKnobLookAndFeels();
+    void installFactoryPresets();
     void startFollowingTheProcessor();
     void setDesignSize();
     void initInteractiveHelp();

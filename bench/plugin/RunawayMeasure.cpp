@@ -2,7 +2,11 @@
 // the level rules on what sustains.
 //
 //     nimbra-runaway [seconds per cell, default 600] [--rate 48000] [--threads 2]
-//                    [--filter text] [--wav folder] [--trace]
+//                    [--filter text] [--wav folder] [--trace] [--presets folder]
+//
+// With --presets, the cells are the preset files of the folder instead (each at MIX 100 %,
+// once ringing out and once under continuous noise), so that every shipped preset meets the
+// same rules.
 //
 // Cells that only ring out get one second of pink noise at -18 dBFS and then silence; their
 // settled output (the last minute, or the last half of a shorter run) must peak below 0.9 with
@@ -33,6 +37,7 @@ struct Cell
     bool endlessInput = false;
     bool mustSustain = false;
     double freezeAtSeconds = -1.0; // CHAOS goes to 100 % (freeze) here, after the tail has built up
+    juce::File preset; // loaded before the values, when given
 };
 
 /** The normalised value of a value in the units the parameter shows (ENGINE: its index). */
@@ -72,6 +77,33 @@ std::vector<Cell> makeGrid()
         cells.push_back ({ prefix + " EXCIT+100 (noise) DECAY100 SHIM100 TONE+100", { colour, { "EXCIT", 100.0f }, { "DECAY", 100.0f }, { "SHIMAMT", 100.0f }, { "TONE", 100.0f } }, true, false });
         cells.push_back ({ prefix + " EXCIT-100 (drone) DECAY100 SHIM100 TONE+100", { colour, { "EXCIT", -100.0f }, { "DECAY", 100.0f }, { "SHIMAMT", 100.0f }, { "TONE", 100.0f } }, true, false });
         cells.push_back ({ prefix + " continuous noise DECAY100 SHIM100 TONE+100", { colour, { "DECAY", 100.0f }, { "SHIMAMT", 100.0f }, { "TONE", 100.0f } }, true, true });
+    }
+
+    return cells;
+}
+
+/** Two cells per preset file: ringing out after a second of noise (a preset whose exciter
+    plays by itself is an endless source), and under noise that never stops. */
+std::vector<Cell> makePresetCells (const juce::File& folder)
+{
+    std::vector<Cell> cells;
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.pst");
+    files.sort();
+
+    for (const auto& file : files)
+    {
+        NimbraNimbraAudioProcessor probe;
+        probe.loadPresetFile (file);
+        const auto playsByItself = probe.paramExciter->value.load() != 0.0f;
+        const auto name = file.getFileNameWithoutExtension().toStdString();
+
+        Cell ringing { name, {}, playsByItself, false };
+        ringing.preset = file;
+        cells.push_back (ringing);
+
+        Cell fed { name + " + continuous noise", {}, true, true };
+        fed.preset = file;
+        cells.push_back (fed);
     }
 
     return cells;
@@ -118,6 +150,9 @@ Result runCell (const Cell& cell, double rate, double seconds, const juce::File&
     constexpr float inputRms = 0.125893f; // -18 dBFS
 
     NimbraNimbraAudioProcessor processor;
+
+    if (cell.preset != juce::File())
+        processor.loadPresetFile (cell.preset);
 
     for (auto& [id, value] : cell.values)
         processor.getParameterForID (id, true)->setValueNotifyingHost (toNormalised (processor, id, value));
@@ -329,7 +364,7 @@ int main (int argc, char** argv)
     double seconds = 600.0, rate = 48000.0;
     int numThreads = 2;
     juce::String filter;
-    juce::File wavFolder;
+    juce::File wavFolder, presetFolder;
     bool trace = false;
 
     for (int i = 1; i < argc; ++i)
@@ -344,6 +379,8 @@ int main (int argc, char** argv)
             filter = argv[++i];
         else if (arg == "--wav" && i + 1 < argc)
             wavFolder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else if (arg == "--presets" && i + 1 < argc)
+            presetFolder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--trace")
             trace = true;
         else
@@ -355,7 +392,7 @@ int main (int argc, char** argv)
 
     std::vector<Cell> cells;
 
-    for (auto& cell : makeGrid())
+    for (auto& cell : presetFolder != juce::File() ? makePresetCells (presetFolder) : makeGrid())
         if (filter.isEmpty() || juce::String (cell.name).contains (filter))
             cells.push_back (cell);
 
@@ -378,7 +415,7 @@ int main (int argc, char** argv)
                 ++failures;
 
             const std::lock_guard<std::mutex> lock (printLock);
-            std::cout << (pass ? "pass  " : "FAIL  ") << std::left << std::setw (48) << cells[index].name << std::right << line << std::endl;
+            std::cout << (pass ? "pass  " : "FAIL  ") << std::left << std::setw (52) << cells[index].name << std::right << line << std::endl;
 
             if (trace)
             {

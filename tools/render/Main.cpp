@@ -1,9 +1,37 @@
+#include "FactoryPresets.h"
+#include "PluginProcessor.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+
+namespace
+{
+int installFactoryPresets()
+{
+    // The processor names the presets folder; creating one touches no preset.
+    const auto presetsFolder = NimbraNimbraAudioProcessor().getPresetsFolder (true);
+    const auto folder = presetsFolder.getChildFile (FactoryPresets::folderName);
+    juce::String error;
+
+    switch (FactoryPresets::install (presetsFolder, error))
+    {
+        case juce::kavo::PresetFolderInstaller::Outcome::installed:
+            std::cerr << "nimbra-render: installed " << FactoryPresets::getEntries().size() << " factory presets into " << folder.getFullPathName() << "\n";
+            return 0;
+        case juce::kavo::PresetFolderInstaller::Outcome::alreadyThere:
+            std::cerr << "nimbra-render: " << folder.getFullPathName() << " already exists; left as it is\n";
+            return 0;
+        case juce::kavo::PresetFolderInstaller::Outcome::failed:
+            break;
+    }
+
+    std::cerr << "nimbra-render: " << error << "\n";
+    return 2;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -29,6 +57,10 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (options.installFactoryPresets)
+        return installFactoryPresets();
+
     juce::Result result = juce::Result::ok();
 
     {
@@ -44,7 +76,9 @@ int main (int argc, char** argv)
 
     if (! options.quiet)
     {
-        std::cerr << "nimbra-render: wrote " << options.output.getFullPathName() << "\n";
+        for (const auto& file : { options.savePreset, options.output })
+            if (file != juce::File())
+                std::cerr << "nimbra-render: wrote " << file.getFullPathName() << "\n";
 
         if (options.picture != juce::File())
             std::cerr << "nimbra-render: wrote " << options.picture.getFullPathName() << "\n";

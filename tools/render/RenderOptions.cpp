@@ -3,6 +3,7 @@
 juce::String RenderOptions::getUsage()
 {
     return "Usage: nimbra-render [options] [input.wav|.aif|.flac] output.wav\n"
+           "       nimbra-render --install-factory-presets\n"
            "\n"
            "Renders a file (or, with no input, a short built-in excitation) through\n"
            "Nimbra Nimbra and writes a 24-bit WAV file.\n"
@@ -21,6 +22,16 @@ juce::String RenderOptions::getUsage()
            "                     left and right channels above a spectrogram of their mean\n"
            "                     power (20 Hz to half the sample rate on a log axis, colours\n"
            "                     from -120 dBFS, dark, to 0 dBFS, bright)\n"
+           "  --save-preset FILE write the parameters (after --preset and --set) as a preset\n"
+           "                     file; no output file is needed then\n"
+           "  --measure          render at MIX 100 % (with a 60 s tail unless --tail is given)\n"
+           "                     and print the factory preset table's row: decay time (T60\n"
+           "                     from the fall of 5 to 35 dB), spectral centroid, whether it\n"
+           "                     sustains (every second of the last 10 s above -50 dBFS RMS)\n"
+           "                     and peak; no output file is needed then\n"
+           "  --install-factory-presets\n"
+           "                     write the factory presets into the \"Factory\" subfolder of\n"
+           "                     the presets folder, unless that subfolder already exists\n"
            "  --quiet            no progress bar\n"
            "  --help             this text\n";
 }
@@ -28,6 +39,7 @@ juce::String RenderOptions::getUsage()
 juce::String RenderOptions::parse (const juce::StringArray& args)
 {
     juce::StringArray positional;
+    bool tailGiven = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -51,6 +63,21 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
         else if (arg == "--quiet")
         {
             quiet = true;
+        }
+        else if (arg == "--measure")
+        {
+            measure = true;
+        }
+        else if (arg == "--install-factory-presets")
+        {
+            installFactoryPresets = true;
+        }
+        else if (arg == "--save-preset")
+        {
+            if (! next (value))
+                return "--save-preset needs a file";
+
+            savePreset = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
         else if (arg == "--set")
         {
@@ -95,6 +122,7 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
                 if (number > 3600.0)
                     return "--tail must be at most 3600 seconds";
                 tailSeconds = number;
+                tailGiven = true;
             }
             else if (arg == "--rate")
             {
@@ -122,16 +150,29 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
     if (showHelp)
         return {};
 
-    if (positional.isEmpty())
+    if (measure && ! tailGiven)
+        tailSeconds = measuredTailSeconds;
+
+    // Installing the presets is a job of its own: it renders nothing.
+    if (installFactoryPresets)
+        return positional.isEmpty() && ! measure && savePreset == juce::File() ? juce::String() : "--install-factory-presets takes no other work";
+
+    const auto outputOptional = measure || savePreset != juce::File();
+
+    if (positional.isEmpty() && ! outputOptional)
         return "no output file given";
 
     if (positional.size() > 2)
         return "too many files given";
 
-    output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[positional.size() - 1]);
+    if (! positional.isEmpty())
+        output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[positional.size() - 1]);
 
     if (positional.size() == 2)
         input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+
+    if (picture != juce::File() && output == juce::File())
+        return "--picture needs an output file";
 
     if (picture != juce::File() && (picture == output || picture == input))
         return "--picture must name a file other than the input and the output";

@@ -10,6 +10,7 @@ struct RenderOptions
     juce::File preset;
     juce::File plugin; // a VST3 bundle to render through instead of the linked processor
     juce::File picture; // empty: no picture of the render
+    juce::File savePreset; // empty: no preset written
     juce::StringPairArray settings; // parameter identifier -> text, in the order given
     juce::StringArray settingOrder;
     double tailSeconds = 4.0;
@@ -17,6 +18,15 @@ struct RenderOptions
     int blockSize = 512;
     bool quiet = false;
     bool showHelp = false;
+    bool measure = false; // print the preset table's figures of the render
+    bool installFactoryPresets = false;
+
+    /** The tail of a measured render: long enough to tell a long decay from a sustained one. */
+    static constexpr double measuredTailSeconds = 60.0;
+
+    /** Whether audio is rendered at all: saving a preset or installing the factory presets
+        needs no output file. */
+    bool rendersAudio() const { return output != juce::File() || measure; }
 
     /** Parses the arguments; returns an error message, or an empty string on success. */
     juce::String parse (const juce::StringArray& args);

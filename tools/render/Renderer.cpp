@@ -1,7 +1,10 @@
 #include "Renderer.h"
 
 #include "PluginProcessor.h"
+#include "RenderMeasure.h"
 #include "RenderPicture.h"
+
+#include <iostream>
 
 using namespace juce::kavo;
 
@@ -70,11 +73,16 @@ static juce::Result checkFolderFor (const juce::File& file, const juce::String& 
 juce::Result Renderer::checkDestinations()
 {
     // Checked before rendering, so that a mistyped path costs no render and leaves no file.
-    if (const auto result = checkFolderFor (options.output, "the output file"); result.failed())
-        return result;
+    const std::pair<const juce::File*, const char*> destinations[] = {
+        { &options.output, "the output file" },
+        { &options.picture, "the picture" },
+        { &options.savePreset, "the preset" },
+    };
 
-    if (options.picture != juce::File())
-        return checkFolderFor (options.picture, "the picture");
+    for (const auto& [file, what] : destinations)
+        if (*file != juce::File())
+            if (const auto result = checkFolderFor (*file, what); result.failed())
+                return result;
 
     return juce::Result::ok();
 }
@@ -254,6 +262,11 @@ juce::Result Renderer::configureParameters()
 
 juce::Result Renderer::createTarget()
 {
+    // The table compares presets by their wet sound alone; a preset saved by the same run
+    // keeps its own MIX.
+    if (options.measure)
+        reference->paramMix->setValueNotifyingHost (1.0f);
+
     if (options.plugin == juce::File())
     {
         target = reference.get();
@@ -345,8 +358,41 @@ juce::Result Renderer::render()
     return juce::Result::ok();
 }
 
+juce::Result Renderer::writePreset()
+{
+    if (options.savePreset == juce::File())
+        return juce::Result::ok();
+
+    // The plug-in's own save code writes it, so the file is exactly what "Save preset" makes.
+    const auto result = reference->savePresetFile (options.savePreset);
+
+    if (result.failed())
+        return juce::Result::fail ("cannot write the preset " + options.savePreset.getFullPathName() + ": " + result.getErrorMessage());
+
+    return juce::Result::ok();
+}
+
+juce::Result Renderer::printMeasure()
+{
+    if (! options.measure)
+        return juce::Result::ok();
+
+    juce::StringArray settings;
+
+    for (const auto& id : options.settingOrder)
+        settings.add (id + "=" + options.settings[id]);
+
+    const auto name = options.preset != juce::File() ? options.preset.getFileNameWithoutExtension()
+                                                     : settings.joinIntoString (" ");
+    std::cout << RenderMeasure::measure (output, sampleRate).toTableRow (name) << std::endl;
+    return juce::Result::ok();
+}
+
 juce::Result Renderer::writeOutput()
 {
+    if (options.output == juce::File())
+        return juce::Result::ok();
+
     // The result appears only when complete: a failure leaves no partial file behind.
     juce::TemporaryFile temp (options.output, juce::TemporaryFile::useHiddenFile);
     {
@@ -413,7 +459,13 @@ juce::Result Renderer::writePicture()
 
 juce::Result Renderer::run()
 {
-    for (auto step : { &Renderer::checkDestinations, &Renderer::loadInput, &Renderer::configureParameters, &Renderer::createTarget, &Renderer::render, &Renderer::writeOutput, &Renderer::writePicture })
+    using Step = juce::Result (Renderer::*)();
+    std::vector<Step> steps { &Renderer::checkDestinations, &Renderer::loadInput, &Renderer::configureParameters, &Renderer::writePreset };
+
+    if (options.rendersAudio())
+        steps.insert (steps.end(), { &Renderer::createTarget, &Renderer::render, &Renderer::writeOutput, &Renderer::writePicture, &Renderer::printMeasure });
+
+    for (auto step : steps)
     {
         const auto result = (this->*step)();
 

@@ -28,6 +28,8 @@ private:
     juce::Result render();
     juce::Result writeOutput();
     juce::Result writePicture();
+    juce::Result writePreset();
+    juce::Result printMeasure();
 
     void showProgress (double fraction);
 
