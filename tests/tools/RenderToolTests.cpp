@@ -384,3 +384,69 @@ TEST_F (RenderTool, SameRenderGivesTheSamePicture)
 }
 
 } // namespace
+
+TEST_F (RenderTool, InstallsTheFactoryPresetsOnceIntoTheHomesPresetsFolder)
+{
+    // The tests' home is a temporary folder of its own (see TestMain).
+    const auto factory = juce::File ("~/.config/Tervane/Nimbra Nimbra/Presets/Factory");
+    factory.getParentDirectory().deleteRecursively();
+
+    const auto first = runTool ({ "--install-factory-presets" });
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+    const auto presets = factory.findChildFiles (juce::File::findFiles, false, "*.pst");
+    EXPECT_GE (presets.size(), 12);
+
+    // A second run leaves the user's edits alone.
+    ASSERT_TRUE (presets[0].replaceWithText ("edited"));
+    const auto second = runTool ({ "--install-factory-presets" });
+    EXPECT_EQ (second.exitCode, 0) << second.output;
+    EXPECT_TRUE (second.output.contains ("already exists")) << second.output;
+    EXPECT_EQ (presets[0].loadFileAsString(), "edited");
+
+    const auto combined = runTool ({ "--install-factory-presets", folder.getChildFile ("out.wav").getFullPathName() });
+    EXPECT_NE (combined.exitCode, 0);
+    EXPECT_TRUE (combined.output.contains ("takes no other work")) << combined.output;
+
+    factory.getParentDirectory().deleteRecursively();
+}
+
+TEST_F (RenderTool, SavedPresetsRenderAgainAndTheMeasureTellsADecayFromASustain)
+{
+    struct Case
+    {
+        const char* settings;
+        bool sustains;
+    };
+
+    // A short room falls 60 dB within the tail; DECAY 100 % with dark TONE holds itself.
+    const Case cases[] = { { "DECAY=30", false }, { "DECAY=100", true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.settings);
+        const auto preset = folder.getChildFile ("p.pst");
+        const auto saved = runTool ({ "--set", c.settings, "--set", "TONE=-50", "--set", "MIX=20", "--save-preset", preset.getFullPathName() });
+        ASSERT_EQ (saved.exitCode, 0) << saved.output;
+
+        // The row is measured at MIX 100 %, yet the preset keeps its own MIX.
+        const auto measured = runTool ({ "--measure", "--tail", "20", "--preset", preset.getFullPathName() });
+        ASSERT_EQ (measured.exitCode, 0) << measured.output;
+        const auto xml = juce::XmlDocument::parse (preset);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_NEAR (xml->getDoubleAttribute ("MIX"), 0.2, 1.0e-6);
+
+        const auto cells = juce::StringArray::fromTokens (measured.output.trim(), "|", "");
+        ASSERT_EQ (cells.size(), 7) << measured.output; // empty, 5 figures, empty
+        EXPECT_EQ (cells[1].trim(), "p");
+        EXPECT_EQ (cells[4].trim(), c.sustains ? "yes" : "no");
+
+        if (c.sustains)
+            EXPECT_EQ (cells[2].trim(), "endless");
+        else
+            EXPECT_GT (cells[2].trim().getDoubleValue(), 0.5);
+
+        EXPECT_GT (cells[3].trim().getDoubleValue(), 20.0); // a centroid in the audible range
+        EXPECT_LT (cells[5].trim().getDoubleValue(), -1.0);
+        EXPECT_EQ (filesInFolder(), 1); // the preset only: a measure needs no output file
+    }
+}

@@ -9,9 +9,26 @@ namespace juce::kavo
 
 namespace
 {
+constexpr mode_t ordinaryFolder = 0755;
+
 String describeErrno (int error)
 {
     return String (std::strerror (error));
+}
+
+/** Like File::createDirectory, but a folder that another process makes meanwhile counts as
+    made: instances starting together create the same parents at the same time. */
+bool ensureFolder (const File& folder)
+{
+    if (folder.isDirectory())
+        return true;
+
+    const auto parent = folder.getParentDirectory();
+
+    if (parent == folder || ! ensureFolder (parent))
+        return false;
+
+    return ::mkdir (folder.getFullPathName().toRawUTF8(), ordinaryFolder) == 0 || folder.isDirectory();
 }
 
 /** A fresh, empty folder of its own (mkdtemp never hands out one name twice). */
@@ -23,7 +40,6 @@ File makeStagingFolder (const File& beside, const String& folderName)
         return {};
 
     // mkdtemp makes it private; the installed folder is an ordinary one.
-    constexpr mode_t ordinaryFolder = 0755;
     ::chmod (pattern.c_str(), ordinaryFolder);
     return File (String (pattern));
 }
@@ -59,7 +75,7 @@ PresetFolderInstaller::Outcome PresetFolderInstaller::install (const File& prese
     if (target.exists())
         return Outcome::alreadyThere;
 
-    if (! presetsFolder.createDirectory())
+    if (! ensureFolder (presetsFolder))
     {
         error = "cannot create the presets folder " + presetsFolder.getFullPathName();
         return Outcome::failed;
