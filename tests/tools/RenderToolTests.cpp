@@ -441,7 +441,7 @@ TEST_F (RenderTool, SavedPresetsRenderAgainAndTheMeasureTellsADecayFromASustain)
         EXPECT_EQ (cells[4].trim(), c.sustains ? "yes" : "no");
 
         if (c.sustains)
-            EXPECT_EQ (cells[2].trim(), "endless");
+            EXPECT_TRUE (cells[2].trim().startsWith (">")) << cells[2]; // no 60 dB fall within the render
         else
             EXPECT_GT (cells[2].trim().getDoubleValue(), 0.5);
 

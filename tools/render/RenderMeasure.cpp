@@ -129,8 +129,7 @@ RenderMeasure RenderMeasure::measure (const juce::AudioBuffer<float>& audio, dou
     result.centroidHz = measureCentroid (audio, sampleRate);
     result.sustains = measureSustain (audio, sampleRate);
 
-    if (! result.sustains)
-        result.decaySeconds = measureDecay (levelEnvelope (audio, (int) (windowSeconds * sampleRate)), windowSeconds);
+    result.decaySeconds = measureDecay (levelEnvelope (audio, (int) (windowSeconds * sampleRate)), windowSeconds);
 
     return result;
 }
@@ -145,9 +144,7 @@ juce::String RenderMeasure::toTableRow (const juce::String& name) const
 {
     juce::String decay;
 
-    if (sustains)
-        decay = "endless";
-    else if (decaySeconds < 0.0)
+    if (decaySeconds < 0.0)
         decay = "> " + juce::String (renderedSeconds, 0);
     else
         decay = juce::String (decaySeconds, 1);
