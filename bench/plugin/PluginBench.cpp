@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSignals.h"
+
 #include "PluginProcessor.h"
 
 #include <chrono>
@@ -140,17 +142,7 @@ void play (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& inpu
 }
 
 /** Noise at -10 dBFS on both channels: every line in the wet path keeps being written. */
-juce::AudioBuffer<float> makeNoise (double sampleRate, double seconds)
-{
-    juce::AudioBuffer<float> buffer (2, (int) (sampleRate * seconds));
-    juce::Random rng (11);
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, 0.55f * (rng.nextFloat() - 0.5f));
-
-    return buffer;
-}
+juce::AudioBuffer<float> makeNoise (double sampleRate, double seconds) { return tervane::bench::makeNoise (2, (int) (sampleRate * seconds), 0.275f, 11); }
 
 /** A panic reset (also what the non-finite guard and a host reset with RESET on run) after a
     minute of heavy audio, when every ring has wrapped; between repetitions, enough audio to
