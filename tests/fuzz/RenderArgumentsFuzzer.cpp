@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::StringArray args;
     args.addTokens (juce::String::fromUTF8 ((const char*) data, (int) (separator - data)), "\n", {});
 
+    // Relative file names in the arguments resolve in the scratch home.
+    const ScopedScratchWorkingFolder workingFolder;
     RenderOptions options;
 
     if (options.parse (args).isNotEmpty() || options.showHelp)

@@ -37,7 +37,7 @@ juce::MemoryBlock clapInput (uint8_t mode, const juce::MemoryBlock& chunk)
     return input;
 }
 
-void set (juce::RangedAudioParameter* parameter, float normalised)
+void set (juce::AudioProcessorParameter* parameter, float normalised)
 {
     parameter->setValueNotifyingHost (normalised);
 }
@@ -59,7 +59,9 @@ int main (int argc, char** argv)
     presets.getChildFile ("Drones").createDirectory();
 
     write (corpus, "state_chunk/default.bin", stateOf (processor));
-    write (corpus, "settings_file/default.prefs", processor.saveSettingsParametersInXML (false, false)->toString());
+    const auto settings = processor.getSettingsFile();
+    processor.saveSettings (settings);
+    write (corpus, "settings_file/default.prefs", settings.loadFileAsString());
 
     // A drone sound, saved as a preset in a subfolder, then modified and bypassed.
     set (processor.paramDecay, 0.9f);
@@ -80,7 +82,8 @@ int main (int argc, char** argv)
 
     set (processor.paramZoom, 0.7f);
     set (processor.paramReset, 1.0f);
-    write (corpus, "settings_file/zoomed-reset.prefs", processor.saveSettingsParametersInXML (false, false)->toString());
+    processor.saveSettings (settings);
+    write (corpus, "settings_file/zoomed-reset.prefs", settings.loadFileAsString());
 
     processor.loadDefaultPreset();
     const auto hall = presets.getChildFile ("Warm Hall.pst");

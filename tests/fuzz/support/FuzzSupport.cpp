@@ -44,8 +44,23 @@ void useScratchHome()
 
     scratchHome = makeScratchFolder();
     ::setenv ("HOME", scratchHome.getFullPathName().toRawUTF8(), 1);
-    scratchHome.setAsCurrentWorkingDirectory();
     std::atexit (removeScratchHome);
+}
+
+juce::File getScratchHome()
+{
+    return scratchHome;
+}
+
+ScopedScratchWorkingFolder::ScopedScratchWorkingFolder() :
+    original (juce::File::getCurrentWorkingDirectory())
+{
+    scratchHome.setAsCurrentWorkingDirectory();
+}
+
+ScopedScratchWorkingFolder::~ScopedScratchWorkingFolder()
+{
+    original.setAsCurrentWorkingDirectory();
 }
 
 void initialiseJuce()

@@ -8,10 +8,24 @@
 namespace tervane::fuzz
 {
 
-/** Points HOME and the working folder at a fresh folder (in memory where the system has
-    one), so that nothing a fuzzed load reads or writes reaches a real user's files.
+/** Points HOME at a fresh folder (in memory where the system has one), so that nothing a
+    fuzzed load reads or writes reaches a real user's files.
 */
 void useScratchHome();
+
+/** The folder HOME points at. */
+juce::File getScratchHome();
+
+/** Makes the scratch home the working folder while alive. libFuzzer resolves its own
+    relative paths (corpus, crash files) in the original one, so it is restored at once.
+*/
+struct ScopedScratchWorkingFolder
+{
+    ScopedScratchWorkingFolder();
+    ~ScopedScratchWorkingFolder();
+
+    const juce::File original;
+};
 
 /** useScratchHome(), then starts JUCE's message manager on the calling thread, which the
     fuzzer also runs its inputs on.
