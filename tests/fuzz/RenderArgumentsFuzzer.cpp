@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace tervane::fuzz;
 
@@ -28,14 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto presetStart = separator == end ? end : separator + 1;
     writeScratchFile ("fuzzed.pst", presetStart, (size_t) (end - presetStart));
 
-    juce::StringArray args;
-    args.addTokens (juce::String::fromUTF8 ((const char*) data, (int) (separator - data)), "\n", {});
+    // Each line is one argument, as the command line hands it over: bytes.
+    std::vector<std::string> lines (1);
+
+    for (const auto* p = data; p < separator; ++p)
+    {
+        if (*p == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back ((char) *p);
+    }
+
+    std::vector<const char*> argv;
+
+    for (const auto& line : lines)
+        argv.push_back (line.c_str());
 
     // Relative file names in the arguments resolve in the scratch home.
     const ScopedScratchWorkingFolder workingFolder;
     RenderOptions options;
 
-    if (options.parse (args).isNotEmpty() || options.showHelp)
+    if (options.parse ((int) argv.size(), argv.data()).isNotEmpty() || options.showHelp)
         return 0;
 
     auto& processor = fuzzedProcessor();

@@ -194,7 +194,7 @@ juce::Result Renderer::applyParameterOptions (NimbraNimbraAudioProcessor& proces
 {
     if (toApply.preset != juce::File())
     {
-        auto xml = juce::XmlDocument::parse (toApply.preset);
+        auto xml = UntrustedText::parseXmlFile (toApply.preset);
 
         if (! toApply.preset.existsAsFile() || xml == nullptr || ! xml->hasTagName (processor.getRootTag()))
             return juce::Result::fail ("cannot load the preset " + toApply.preset.getFullPathName());

@@ -218,7 +218,7 @@ void SuperAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = UntrustedText::parseBinaryXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (getRootTag()))
         return;
@@ -249,7 +249,7 @@ void SuperAudioProcessor::loadPresetFile (File file)
     if (! file.existsAsFile())
         return;
 
-    auto xml = XmlDocument::parse (file);
+    auto xml = UntrustedText::parseXmlFile (file);
 
     if (xml == nullptr || ! xml->hasTagName (getRootTag()))
         return;
@@ -314,7 +314,7 @@ void SuperAudioProcessor::loadSettings (File file)
     if (! file.existsAsFile())
         return;
 
-    auto xml = XmlDocument::parse (file);
+    auto xml = UntrustedText::parseXmlFile (file);
 
     if (loadSettingsParametersFromXML (xml.get(), true, false))
         notifyStateLoaded();
