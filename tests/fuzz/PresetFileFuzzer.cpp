@@ -17,8 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = fuzzedProcessor();
     const auto file = writeScratchFile ("fuzzed.pst", data, size);
+    processor.processingUpdateRequested.store (false);
     processor.loadPresetFile (file);
     pumpMessages();
+
+    // Only an accepted preset raises the update request; most mutations are refused.
+    if (! processor.processingUpdateRequested.load())
+        return 0;
 
     // Whatever was accepted, the preset text written now loads back to itself.
     const auto text = presetText (processor);

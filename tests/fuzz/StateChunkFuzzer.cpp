@@ -21,8 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return -1;
 
     auto& processor = fuzzedProcessor();
+    processor.processingUpdateRequested.store (false);
     processor.setStateInformation (data, (int) size);
     pumpMessages();
+
+    // Only an accepted chunk raises the update request; most mutations are refused.
+    if (! processor.processingUpdateRequested.load())
+        return 0;
 
     // Whatever was accepted, the state written now loads back to itself.
     juce::MemoryBlock saved;

@@ -89,6 +89,21 @@ TEST_F (UntrustedInput, MalformedTextInAStateChunkPresetOrSettingsFileChangesNot
     EXPECT_EQ (processor->paramZoom->index.load(), 7);
 }
 
+TEST_F (UntrustedInput, DocumentsThatHungOrOverflowedJucesParsersChangeNothing)
+{
+    const auto initialZoom = processor->paramZoom->index.load();
+
+    // A processing instruction followed by text inside the element: JUCE's parser never
+    // returned from this settings file.
+    processor->loadSettings (write ("settings.prefs", "<NimbraNimbra_SETTINGS ZOOM=\"7\"><?c?>x"));
+    EXPECT_EQ (processor->paramZoom->index.load(), initialZoom);
+
+    // A long exponent and a long integer: read without overflow, taken as out of range.
+    processor->loadPresetFile (write ("long.pst", "<NimbraNimbra DECAY=\"0.899E9999761581421\" ENGINE=\"99999999999999\"/>"));
+    EXPECT_FLOAT_EQ (decay(), processor->paramDecay->getRealDefaultValue()) << "an infinite value counts as missing";
+    EXPECT_EQ (processor->paramEngine->index.load(), 3) << "the largest choice";
+}
+
 TEST_F (UntrustedInput, StateChunkNamesAPresetWithNonAsciiCharacters)
 {
     // Well-formed names outside ASCII still find their preset.

@@ -2,6 +2,7 @@
 
 #include <tervane_core/tervane_core.h>
 
+#include <limits>
 #include <string>
 
 using namespace juce::kavo;
@@ -127,6 +128,77 @@ TEST (UntrustedText, BinaryXmlReadsJucesFormatAndRefusesMalformedText)
 
     EXPECT_EQ (UntrustedText::parseBinaryXml (chunk.getData(), 8), nullptr) << "a header alone";
     EXPECT_EQ (UntrustedText::parseBinaryXml (nullptr, 100), nullptr);
+}
+
+// JUCE's parser looped forever on a processing instruction followed by text inside an
+// element (found by fuzzing the settings file); it also recurses once per level of nesting.
+TEST (UntrustedText, XmlShapedUnlikeOurDocumentsIsRefusedBeforeJucesParserSeesIt)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "a preset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<NimbraNimbra DECAY=\"0.5\"/>\r\n", true },
+        { "comments and a child", "<!-- hand edited --><NimbraNimbra DECAY=\"0.5\"><Note/></NimbraNimbra>", true },
+        { "an instruction, then text", "<a><?c?>x", false },
+        { "an instruction after the declaration", "<?xml version=\"1.0\"?><?c?><a/>", false },
+        { "an unterminated declaration", "<?xml version=\"1.0\"<a/>", false },
+        { "a DTD", "<!DOCTYPE a [<!ENTITY e \"x\">]><a b=\"&e;\"/>", false },
+        { "CDATA", "<a><![CDATA[x]]></a>", false },
+        { "deep nesting", juce::String::repeatedString ("<a>", UntrustedText::maximumTags + 1), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UntrustedText::parseXml (c.text) != nullptr, c.accepted) << c.what;
+}
+
+// JUCE's number parsing overflowed an int on long exponents and long digit runs (found by
+// fuzzing the preset file).
+TEST (UntrustedText, NumbersAreReadLikeJucesWithoutOverflow)
+{
+    struct Case
+    {
+        const char* text;
+        double value;
+    };
+
+    const Case doubles[] = {
+        { "0.5", 0.5 },
+        { "  +0.25", 0.25 },
+        { "-1.5e2", -150.0 },
+        { "0.7abc", 0.7 },
+        { ".5", 0.5 },
+        { "abc", 0.0 },
+        { "", 0.0 },
+        { "0.899E999976158", std::numeric_limits<double>::infinity() },
+        { "-1e99999999999", -std::numeric_limits<double>::infinity() },
+        { "1e-99999999999", 0.0 },
+    };
+
+    for (const auto& c : doubles)
+        EXPECT_EQ (UntrustedText::readDouble (c.text), c.value) << c.text;
+
+    struct IntCase
+    {
+        const char* text;
+        int value;
+    };
+
+    const IntCase ints[] = {
+        { "2", 2 },
+        { " -3", -3 },
+        { "2.7", 2 },
+        { "x", 0 },
+        { "99999999999999999999", std::numeric_limits<int>::max() },
+        { "-99999999999999999999", std::numeric_limits<int>::min() },
+    };
+
+    for (const auto& c : ints)
+        EXPECT_EQ (UntrustedText::readInt (c.text), c.value) << c.text;
 }
 
 } // namespace

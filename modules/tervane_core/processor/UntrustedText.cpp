@@ -1,3 +1,5 @@
+#include <charconv>
+#include <limits>
 #include <sys/stat.h>
 
 namespace juce::kavo
@@ -158,6 +160,84 @@ bool UntrustedText::readFile (const File& file, String& result)
     return decode (content.getData(), content.getSize(), result);
 }
 
+std::unique_ptr<XmlElement> UntrustedText::parseXml (const String& text)
+{
+    auto body = text.trimStart();
+
+    if (body.startsWith ("<?xml"))
+    {
+        const auto endOfDeclaration = body.indexOf ("?>");
+
+        if (endOfDeclaration < 0)
+            return {};
+
+        body = body.substring (endOfDeclaration + 2);
+    }
+
+    if (body.contains ("<?") || body.replace ("<!--", "").contains ("<!"))
+        return {};
+
+    int numTags = 0;
+
+    for (auto p = body.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p == '<' && ++numTags > maximumTags)
+            return {};
+
+    return parseXML (text);
+}
+
+double UntrustedText::readDouble (const String& text)
+{
+    const auto utf8 = text.trimStart().toStdString();
+    const auto* first = utf8.data();
+    const auto* last = first + utf8.size();
+
+    // from_chars takes a minus sign only.
+    if (first != last && *first == '+')
+        ++first;
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (first, last, value);
+
+    if (error == std::errc::invalid_argument)
+        return 0.0;
+
+    if (error == std::errc::result_out_of_range)
+    {
+        // Too large or too small for a double: the exponent's sign tells which.
+        const auto exponent = std::find_if (first, end, [] (char c)
+                                            { return c == 'e' || c == 'E'; });
+        const auto negativeExponent = exponent != end && exponent + 1 != end && exponent[1] == '-';
+        const auto negative = *first == '-';
+
+        if (negativeExponent)
+            return negative ? -0.0 : 0.0;
+
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+
+    return value;
+}
+
+int UntrustedText::readInt (const String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto negative = *p == '-';
+
+    if (negative || *p == '+')
+        ++p;
+
+    // Accumulated in 64 bits and clamped once past the int range, so long runs of digits
+    // cannot overflow.
+    int64 value = 0;
+    static constexpr int64 limit = (int64) std::numeric_limits<int>::max() + 1;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = jmin (limit, value * 10 + (int64) (*p - '0'));
+
+    return (int) jlimit ((int64) std::numeric_limits<int>::min(), (int64) std::numeric_limits<int>::max(), negative ? -value : value);
+}
+
 std::unique_ptr<XmlElement> UntrustedText::parseXmlFile (const File& file)
 {
     String text;
@@ -165,7 +245,7 @@ std::unique_ptr<XmlElement> UntrustedText::parseXmlFile (const File& file)
     if (! readFile (file, text))
         return {};
 
-    return parseXML (text);
+    return parseXml (text);
 }
 
 std::unique_ptr<XmlElement> UntrustedText::parseBinaryXml (const void* data, int sizeInBytes)
@@ -189,7 +269,7 @@ std::unique_ptr<XmlElement> UntrustedText::parseBinaryXml (const void* data, int
     if (! isWellFormedUtf8 (text, (size_t) (end - text)))
         return {};
 
-    return parseXML (String::fromUTF8 (reinterpret_cast<const char*> (text), (int) (end - text)));
+    return parseXml (String::fromUTF8 (reinterpret_cast<const char*> (text), (int) (end - text)));
 }
 
 } // namespace juce::kavo

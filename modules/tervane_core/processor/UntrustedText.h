@@ -24,6 +24,29 @@ struct UntrustedText
     */
     static bool decode (const void* data, size_t size, String& result);
 
+    /** XML parsed with JUCE's parser, but only from text shaped like the plug-in's own
+        documents: at most an XML declaration, comments and a few elements. JUCE's parser loops
+        forever on a processing instruction followed by text inside an element, recurses once
+        per level of nesting and expands the entities a DTD declares; such text is refused.
+    */
+    static std::unique_ptr<XmlElement> parseXml (const String& text);
+
+    /** The most '<' a document may hold outside its declaration: an element or two with
+        their end tags and a few comments.
+    */
+    static constexpr int maximumTags = 32;
+
+    /** The number the text starts with, read like JUCE's String::getDoubleValue (spaces, a
+        sign, digits, a fraction, an exponent; 0 when there is no number), without its
+        integer overflow on long exponents. Out of range gives infinity or zero.
+    */
+    static double readDouble (const String& text);
+
+    /** The integer the text starts with, like String::getIntValue, but saturating at the
+        limits of int instead of overflowing.
+    */
+    static int readInt (const String& text);
+
     /** The text of a regular file of at most maximumFileSize bytes. */
     static bool readFile (const File& file, String& result);
 
