@@ -19,6 +19,14 @@ export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="exitcode=23:suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
+# timed <what> <command...>: runs the command and says how long it took, for the CI budget.
+timed() {
+    local what="$1" start=$SECONDS
+    shift
+    "$@"
+    echo "sanitize.sh: $what took $((SECONDS - start)) s"
+}
+
 configure() {
     local build="$1"
     shift
@@ -31,14 +39,14 @@ for tree in $which; do
         asan)
             build="${NIMBRA_ASAN_BUILD_DIR:-$root/build-asan}"
             configure "$build" "-DNIMBRA_SANITIZE=address;undefined" -DNIMBRA_FUZZ=ON
-            cmake --build "$build" -j "$jobs" --target nimbra_test_programs
-            "$root/tools/xvfb-ctest.sh" "$build" -LE interposes
+            timed "building $build" cmake --build "$build" -j "$jobs" --target nimbra_test_programs
+            timed "testing $build" "$root/tools/xvfb-ctest.sh" "$build" -LE interposes
             ;;
         tsan)
             build="${NIMBRA_TSAN_BUILD_DIR:-$root/build-tsan}"
             configure "$build" -DNIMBRA_SANITIZE=thread
-            cmake --build "$build" -j "$jobs" --target nimbra_concurrency_test_programs
-            "$root/tools/xvfb-ctest.sh" "$build" -L concurrency
+            timed "building $build" cmake --build "$build" -j "$jobs" --target nimbra_concurrency_test_programs
+            timed "testing $build" "$root/tools/xvfb-ctest.sh" "$build" -L concurrency
             ;;
         *)
             echo "sanitize.sh: unknown tree $tree (asan, tsan)" >&2

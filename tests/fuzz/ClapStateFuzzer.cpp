@@ -170,8 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (loaded && endWithError)
         fail ("a stream that ended with an error was taken");
 
-    // Whatever was accepted, the state saved now loads back to itself.
+    // Whatever was accepted, the state saved now loads back to itself. Most mutations are
+    // refused and leave the last state checked so far.
+    static std::vector<uint8_t> lastChecked;
     const auto saved = save (*p.state, p.plugin);
+
+    if (saved == lastChecked)
+        return 0;
 
     if (! load (*p.state, p.plugin, saved.data(), saved.size(), saved.size(), false))
         fail ("a saved state is refused");
@@ -181,5 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (save (*p.state, p.plugin) != saved)
         fail ("a saved state does not load back to itself");
 
+    lastChecked = saved;
     return 0;
 }
