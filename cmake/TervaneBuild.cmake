@@ -6,6 +6,49 @@ set (TERVANE_WARNING_FLAGS
      -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wreorder
      -Wunused -Wsign-compare -Wno-missing-field-initializers)
 
+# Sanitizer and fuzzing trees (clang). Every target, JUCE's static copies included, gets
+# the same instrumentation: a report from code compiled without it would go unseen, and
+# ASan's checks give false alarms where instrumented and plain code share containers.
+set (NIMBRA_SANITIZE "" CACHE STRING "Sanitizers for every target: address;undefined, or thread (clang)")
+option (NIMBRA_FUZZ "Build the libFuzzer targets and give every target coverage for them (clang)" OFF)
+
+set (TERVANE_SANITIZER_FLAGS)
+if (NIMBRA_SANITIZE OR NIMBRA_FUZZ)
+    if (NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message (FATAL_ERROR "NIMBRA_SANITIZE and NIMBRA_FUZZ need clang (CXX=clang++)")
+    endif()
+
+    list (JOIN NIMBRA_SANITIZE "," sanitizers)
+    if (sanitizers)
+        list (APPEND TERVANE_SANITIZER_FLAGS "-fsanitize=${sanitizers}")
+    endif()
+
+    if ("undefined" IN_LIST NIMBRA_SANITIZE)
+        # A report must fail the run, not scroll past in a passing test.
+        list (APPEND TERVANE_SANITIZER_FLAGS -fno-sanitize-recover=all)
+    endif()
+
+    # -O1 keeps the instrumented trees quick to build; frame pointers and line tables
+    # give the reports their stacks.
+    add_compile_options (${TERVANE_SANITIZER_FLAGS} -O1 -fno-omit-frame-pointer -gline-tables-only)
+    add_link_options (${TERVANE_SANITIZER_FLAGS})
+
+    if (NIMBRA_FUZZ)
+        # Coverage feedback everywhere, JUCE's parsers included; only the fuzz targets
+        # link libFuzzer's main.
+        add_compile_options (-fsanitize=fuzzer-no-link)
+    endif()
+endif()
+
+# tervane_allow_sanitizer_runtime (<module target>): a loadable module built with
+# sanitizers finds their runtime in the executable that loads it, so its link may not
+# demand that every symbol be defined (JUCE's and our module rules ask for that).
+function (tervane_allow_sanitizer_runtime target)
+    if (TERVANE_SANITIZER_FLAGS OR NIMBRA_FUZZ)
+        target_link_options (${target} PRIVATE "-Wl,-z,undefs")
+    endif()
+endfunction()
+
 set (TERVANE_JUCE_MODULES
      juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
      juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_basics
@@ -56,11 +99,7 @@ function (tervane_add_juce_library name hosting)
         PkgConfig::NIMBRA_CODECS
         ${CMAKE_DL_LIBS})
 
-    set_target_properties (${name} PROPERTIES
-        POSITION_INDEPENDENT_CODE ON
-        CXX_VISIBILITY_PRESET hidden
-        C_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN ON)
+    tervane_hide_symbols (${name})
 endfunction()
 
 # tervane_apply_warnings (<target>): strict warnings on the target's own sources.
@@ -68,13 +107,13 @@ function (tervane_apply_warnings target)
     target_compile_options (${target} PRIVATE ${TERVANE_WARNING_FLAGS})
 endfunction()
 
-# tervane_add_child_projects (): adds every direct subfolder of the current source folder
-# that has a CMakeLists.txt, so a new tool, kit stand-in or test area needs no edit here.
-function (tervane_add_child_projects)
-    file (GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
-    foreach (dir IN LISTS children)
-        if (IS_DIRECTORY "${dir}" AND EXISTS "${dir}/CMakeLists.txt")
-            add_subdirectory ("${dir}")
-        endif()
-    endforeach()
+# tervane_hide_symbols (<target>): position-independent code that exports nothing by
+# default; everything that goes into a loadable module is built this way, so the modules
+# export only their entry points.
+function (tervane_hide_symbols target)
+    set_target_properties (${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

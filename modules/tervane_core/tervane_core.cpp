@@ -12,6 +12,7 @@
 #include "processor/SafeFileWriter.cpp"
 #include "processor/ConfinedPath.cpp"
 #include "processor/PresetFolderInstaller.cpp"
+#include "processor/UntrustedText.cpp"
 #include "processor/SuperAudioProcessor.cpp"
 #include "gui/GraphicsFunctions.cpp"
 #include "gui/CustomLookAndFeel_V4.cpp"

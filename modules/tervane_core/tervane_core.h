@@ -35,6 +35,7 @@
 #include "processor/SafeFileWriter.h"
 #include "processor/ConfinedPath.h"
 #include "processor/PresetFolderInstaller.h"
+#include "processor/UntrustedText.h"
 #include "processor/SuperAudioProcessor.h"
 #include "gui/GraphicsFunctions.h"
 #include "gui/CustomLookAndFeelGeneral.h"

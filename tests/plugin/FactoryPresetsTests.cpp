@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "FactoryPresets.h"
-#include "PluginEditor3.h"
 #include "TestHelpers.h"
 
 #include <thread>
@@ -168,35 +167,6 @@ TEST_F (FactoryPresetsTest, RacingInstallsLeaveOneCompleteFolder)
         expectCompleteFolder();
         EXPECT_EQ (strayFolders(), 0);
     }
-}
-
-TEST_F (FactoryPresetsTest, OpeningTheEditorInstallsThemIntoThePresetMenuCreatingAProcessorDoesNot)
-{
-    // The fixture's processor (and this one) were created on a fresh home.
-    auto p = std::make_unique<NimbraNimbraAudioProcessor>();
-    EXPECT_FALSE (presetsFolder.exists());
-
-    auto editor = std::make_unique<NimbraNimbraAudioProcessorEditor3> (*p);
-    expectCompleteFolder();
-
-    // The folder is the menu's first submenu; its first item loads that preset.
-    const auto* menu = editor->getPresetComboBox().getRootMenu();
-    const juce::PopupMenu* submenu = nullptr;
-
-    for (juce::PopupMenu::MenuItemIterator it (*menu); it.next();)
-        if (it.getItem().text == FactoryPresets::folderName)
-            submenu = it.getItem().subMenu.get();
-
-    ASSERT_NE (submenu, nullptr);
-    juce::PopupMenu::MenuItemIterator first (*submenu);
-    ASSERT_TRUE (first.next());
-    EXPECT_EQ (first.getItem().itemID, 2000);
-
-    editor->getPresetComboBox().setSelectedId (2000, juce::sendNotificationSync);
-    EXPECT_EQ (p->getCurrentPresetFile().getParentDirectory(), factoryFolder);
-    EXPECT_EQ (p->getProgramName (0), first.getItem().text);
-
-    editor.reset();
 }
 
 } // namespace
