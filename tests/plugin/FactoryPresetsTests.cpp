@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FactoryPresets.h"
+#include "PluginProcessor.h"
 #include "TestHelpers.h"
 
 #include <thread>
