@@ -94,7 +94,7 @@ protected:
 
 TEST_F (JackStandalone, RegistersItsPortsAndRunsWithTheServer)
 {
-    BackgroundProgram server ({ "jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512" }, logs.getChildFile ("jackd.log"));
+    BackgroundProgram server ({ "jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512", "-C", "2", "-P", "2" }, logs.getChildFile ("jackd.log"));
     ASSERT_TRUE (waitFor ([]
                           { return listPorts().contains ("system:playback_1"); },
                           15000))
@@ -123,6 +123,13 @@ TEST_F (JackStandalone, RegistersItsPortsAndRunsWithTheServer)
 
     EXPECT_EQ (inputs, 2) << withProperties.joinIntoString ("\n");
     EXPECT_EQ (outputs, 2) << withProperties.joinIntoString ("\n");
+
+    // Started, the device connects its outputs to the server's playback ports (jack_lsp -c
+    // lists each port at the start of a line, its connections indented below it).
+    const auto connections = listPorts ("-c");
+    const auto afterFirstOutput = ("\n" + connections.joinIntoString ("\n")).fromFirstOccurrenceOf ("\n" + juce::String (clientName) + ":out_1\n", false, false);
+    EXPECT_TRUE (afterFirstOutput.upToFirstOccurrenceOf (juce::String (clientName) + ":", false, false).contains ("system:playback_1"))
+        << connections.joinIntoString ("\n");
 
     // It goes on running with the server: a client that fails in its process callback is
     // thrown out by the server and its ports disappear.

@@ -19,12 +19,17 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double parameterRampSeconds = 0.05;
 
-// Set before activation, in the units the plug-in shows, as the renderer takes them.
+// Set before activation, in the units the plug-in shows, as the renderer takes them. An LV2
+// host hands every parameter over as a normalised float, so the shimmer delay is set too: left
+// at its initial 1800 ms, the renderer uses that exact value while the LV2 instance gets it
+// back from the float (a fraction of a sample apart), and the two shimmer paths then differ
+// by about 1e-5 once the delayed shimmer sounds.
 const std::pair<const char*, const char*> settings[] = {
     { "DECAY", "80" },
     { "SHIMAMT", "40" },
     { "SHIMP", "12" },
     { "LC", "120" },
+    { "SHIMDLY", "1800" },
 };
 
 /** Silence first, so that both hosts hold the same (empty) state while the LV2 instance
@@ -106,21 +111,31 @@ protected:
         return instance;
     }
 
-    /** Sets the settings on the instance by parameter index, in normalised values the
-        plug-in's own parameters give for the texts. */
+    /** The hosted parameter with the name of the plug-in's own parameter: JUCE's LV2 hosting
+        orders them by their URIs, not as the plug-in lists them. */
+    static juce::AudioProcessorParameter* findHosted (juce::AudioPluginInstance& instance, const juce::AudioProcessorParameter& own)
+    {
+        for (auto* hosted : instance.getParameters())
+            if (hosted->getName (100) == own.getName (100))
+                return hosted;
+
+        return nullptr;
+    }
+
+    /** Sets the settings on the instance in the normalised values the plug-in's own
+        parameters give for the texts. */
     void applySettings (juce::AudioPluginInstance& instance)
     {
         NimbraNimbraAudioProcessor reference;
-        const auto& hosted = instance.getParameters();
-        ASSERT_GE (hosted.size(), numParameters);
+        ASSERT_GE (instance.getParameters().size(), numParameters); // JUCE adds the LV2 "enabled" port
 
         for (const auto& [id, text] : settings)
         {
             auto* param = reference.getParameterForID (id, true);
             ASSERT_NE (param, nullptr) << id;
-            const auto index = reference.getParameters().indexOf (param);
-            ASSERT_EQ (hosted[index]->getName (100), param->getName (100)) << id;
-            hosted[index]->setValueNotifyingHost (param->getValueForText (text));
+            auto* hosted = findHosted (instance, *param);
+            ASSERT_NE (hosted, nullptr) << id;
+            hosted->setValueNotifyingHost (param->getValueForText (text));
         }
     }
 
@@ -198,12 +213,22 @@ TEST_F (Lv2Host, RendersWhatTheRendererRendersOnceTheRampsHaveSettled)
         }
     }
 
+    for (int w = 0; w < rendered.getNumSamples(); w += 4800)
+    {
+        double m = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = w; i < std::min (w + 4800, rendered.getNumSamples()); ++i)
+                m = std::max (m, (double) std::abs (hosted.getSample (ch, i) - rendered.getSample (ch, i)));
+        std::cout << w << ":" << m << " ";
+    }
+    std::cout << std::endl;
     std::cout << "LV2 against nimbra-render after " << settled << " samples: peak " << peak
               << ", largest difference " << largestError << " (" << largestError / leastSignificantBit
               << " LSB of 24 bits), after the same 24-bit encoding " << largestQuantisedError / leastSignificantBit << " LSB" << std::endl;
 
     EXPECT_GT (peak, 0.01) << "the render is silent: the comparison would prove nothing";
-    EXPECT_LE (largestQuantisedError, leastSignificantBit);
+    EXPECT_EQ (largestQuantisedError, 0.0) << "the same samples once written as the renderer writes them";
+    EXPECT_LE (largestError, leastSignificantBit) << "only the 24-bit encoding apart";
 }
 
 TEST_F (Lv2Host, StateSavedByOneInstanceRestoresInAnother)
@@ -230,14 +255,24 @@ TEST_F (Lv2Host, StateSavedByOneInstanceRestoresInAnother)
     NimbraNimbraAudioProcessor reference;
     int changed = 0;
 
-    for (int i = 0; i < numParameters; ++i)
+    for (auto* own : reference.getParameters())
     {
-        const auto expected = first->getParameters()[i]->getValue();
-        EXPECT_NEAR (second->getParameters()[i]->getValue(), expected, 1.0e-6f) << first->getParameters()[i]->getName (100);
-        changed += std::abs (expected - reference.getParameters()[i]->getValue()) > 1.0e-3f ? 1 : 0;
+        auto* saved = findHosted (*first, *own);
+        auto* restored = findHosted (*second, *own);
+        ASSERT_TRUE (saved != nullptr && restored != nullptr) << own->getName (100);
+        EXPECT_NEAR (restored->getValue(), saved->getValue(), 1.0e-6f) << own->getName (100);
+        changed += std::abs (saved->getValue() - own->getValue()) > 1.0e-3f ? 1 : 0;
     }
 
-    EXPECT_EQ (changed, (int) std::size (settings)) << "the state must carry the settings, not the initial values";
+    int settingsAwayFromInitial = 0;
+
+    for (const auto& [id, text] : settings)
+    {
+        auto* own = reference.getParameterForID (id, true);
+        settingsAwayFromInitial += std::abs (own->getValueForText (text) - own->getValue()) > 1.0e-3f ? 1 : 0;
+    }
+
+    EXPECT_EQ (changed, settingsAwayFromInitial) << "the state must carry the settings, not the initial values";
 
     // The restored instance sounds like the one it came from.
     const auto firstOutput = process (*first, input, input.getNumSamples());

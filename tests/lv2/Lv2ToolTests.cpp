@@ -79,7 +79,7 @@ TEST_F (Lv2Tools, LilvListsThePluginWithItsPorts)
     }
 }
 
-TEST_F (Lv2Tools, TurtleDeclaresTheSeventeenParametersWritableInOrder)
+TEST_F (Lv2Tools, TurtleDeclaresTheSeventeenParametersWritable)
 {
     // lilv 0.24 prints no patch parameters: the turtle is parsed into triples instead.
     const auto dsp = builtBundle().getChildFile ("dsp.ttl");
@@ -93,8 +93,11 @@ TEST_F (Lv2Tools, TurtleDeclaresTheSeventeenParametersWritableInOrder)
         if (line.startsWith (writable))
             found.add (line.fromFirstOccurrenceOf (writable, false, false).upToFirstOccurrenceOf (">", false, false));
 
-    // sordi keeps the order of the turtle's list.
-    EXPECT_EQ (found.joinIntoString (" "), parameterIds.joinIntoString (" "));
+    // A store of triples keeps no order: the two sets are compared.
+    auto expected = parameterIds;
+    expected.sort (false);
+    found.sort (false);
+    EXPECT_EQ (found.joinIntoString (" "), expected.joinIntoString (" "));
 
     for (const auto& id : parameterIds)
     {
@@ -111,11 +114,13 @@ struct ValidationError
 
 std::vector<ValidationError> parseValidatorOutput (const juce::String& output)
 {
-    // Each finding is "error: <message>" followed by indented subject, predicate and object.
+    // Each finding is "error: <message>" followed by indented subject, predicate and object
+    // (some messages end with an empty line).
     std::vector<ValidationError> errors;
-    const auto lines = juce::StringArray::fromLines (output);
+    auto lines = juce::StringArray::fromLines (output);
+    lines.removeEmptyStrings (true);
 
-    for (int i = 0; i < lines.size(); ++i)
+    for (int i = 0; i + 2 < lines.size(); ++i)
         if (lines[i].startsWith ("error: "))
             errors.push_back ({ lines[i].substring (7).trim(), lines[i + 1].trim(), lines[i + 2].trim() });
 

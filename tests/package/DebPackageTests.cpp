@@ -94,8 +94,10 @@ TEST (DebPackage, InstallsWhereHostsLookAndRemovesCleanly)
     ASSERT_TRUE (paths.contains ("/usr/share/icons/hicolor/256x256/apps/nimbra-nimbra.png"));
 
     for (const auto& path : paths)
+    {
         if (! isSharedFolder (path) && juce::File (path).exists())
             GTEST_SKIP() << path << " is already on this machine: left alone";
+    }
 
     const auto installed = runDpkg ({ "-i", deb.getFullPathName() });
 
@@ -127,8 +129,10 @@ TEST (DebPackage, InstallsWhereHostsLookAndRemovesCleanly)
     EXPECT_FALSE (isInstalled());
 
     for (const auto& path : paths)
+    {
         if (! isSharedFolder (path))
             EXPECT_FALSE (juce::File (path).exists()) << path << " was left behind";
+    }
 
     const auto afterwards = runCommand ({ "env", "-u", "LV2_PATH", "lv2ls" });
     EXPECT_FALSE (afterwards.output.contains (pluginUri));
