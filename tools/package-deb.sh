@@ -42,7 +42,10 @@ find "$stage" -type d -exec chmod 0755 {} +
 find "$stage/usr" -type f -exec chmod 0644 {} +
 chmod 0755 "${binaries[@]}"
 
-# dpkg-shlibdeps wants a source package's control file beside it.
+# dpkg-shlibdeps wants a source package's control file beside it. It sees only what the
+# binaries link: JUCE opens X11 and its extensions and libjack at run time, so those are named
+# in the control file by hand (X11 and Xext are needed for any window, the others JUCE uses
+# when present; JACK only for the standalone's JACK backend).
 shlibs_dir="$build/deb/shlibs"
 mkdir -p "$shlibs_dir/debian"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$package" "$package" > "$shlibs_dir/debian/control"
@@ -55,8 +58,8 @@ Version: $version
 Architecture: $arch
 Maintainer: Tervane <plugins@tervane.example>
 Installed-Size: $(du -sk "$stage/usr" | cut -f1)
-Depends: $depends
-Recommends: libjack-jackd2-0 | libjack0
+Depends: $depends, libx11-6, libxext6
+Recommends: libxcursor1, libxinerama1, libxrandr2, libxrender1, libjack-jackd2-0 | libjack0
 Section: sound
 Priority: optional
 Homepage: https://tervane.example/
