@@ -12,4 +12,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 $sudo_cmd apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends $(grep -v '^#' "$list")
+DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 $(grep -v '^#' "$list")
