@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite (GUI tests need an X display:
-# xvfb-run provides one).
+# Builds everything, tests and benchmarks included, and runs the whole test suite (GUI tests
+# need an X display: xvfb-run provides one). The packages the tests need beyond the main
+# job's are installed first when any is missing.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NIMBRA_BUILD_DIR:-$root/build}"
 
-"$root/tools/build.sh"
+packages="$(grep -v '^#' "$root/tools/packages.txt")"
+# shellcheck disable=SC2086 # one argument per package
+if ! status="$(dpkg-query -W -f='${Status}\n' $packages 2> /dev/null)" || grep -qv '^install ok installed$' <<< "$status"; then
+    "$root/tools/setup.sh"
+fi
 
+"$root/tools/build.sh"
 # JUCE 7 looks up window-manager atoms that a bare X server lacks; create them first.
 cat > "$build/xvfb-session.sh" <<'INNER'
 #!/usr/bin/env bash
