@@ -46,7 +46,9 @@ if command -v update-desktop-database > /dev/null; then
 fi
 echo "Installed $bin/nimbra-nimbra, $applications/nimbra-nimbra.desktop and $icons/nimbra-nimbra.png"
 
-if "$render" --help | grep -q -- "--install-factory-presets"; then
+# Read whole first: grep -q stops reading early, which would fail the pipe under pipefail.
+render_help="$("$render" --help)"
+if grep -q -- "--install-factory-presets" <<< "$render_help"; then
     "$render" --install-factory-presets
 fi
 
