@@ -6,6 +6,49 @@ set (TERVANE_WARNING_FLAGS
      -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wreorder
      -Wunused -Wsign-compare -Wno-missing-field-initializers)
 
+# Sanitizer and fuzzing trees (clang). Every target, JUCE's static copies included, gets
+# the same instrumentation: a report from code compiled without it would go unseen, and
+# ASan's checks give false alarms where instrumented and plain code share containers.
+set (NIMBRA_SANITIZE "" CACHE STRING "Sanitizers for every target: address;undefined, or thread (clang)")
+option (NIMBRA_FUZZ "Build the libFuzzer targets and give every target coverage for them (clang)" OFF)
+
+set (TERVANE_SANITIZER_FLAGS)
+if (NIMBRA_SANITIZE OR NIMBRA_FUZZ)
+    if (NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message (FATAL_ERROR "NIMBRA_SANITIZE and NIMBRA_FUZZ need clang (CXX=clang++)")
+    endif()
+
+    list (JOIN NIMBRA_SANITIZE "," sanitizers)
+    if (sanitizers)
+        list (APPEND TERVANE_SANITIZER_FLAGS "-fsanitize=${sanitizers}")
+    endif()
+
+    if ("undefined" IN_LIST NIMBRA_SANITIZE)
+        # A report must fail the run, not scroll past in a passing test.
+        list (APPEND TERVANE_SANITIZER_FLAGS -fno-sanitize-recover=all)
+    endif()
+
+    # -O1 keeps the instrumented trees quick to build; frame pointers and line tables
+    # give the reports their stacks.
+    add_compile_options (${TERVANE_SANITIZER_FLAGS} -O1 -fno-omit-frame-pointer -gline-tables-only)
+    add_link_options (${TERVANE_SANITIZER_FLAGS})
+
+    if (NIMBRA_FUZZ)
+        # Coverage feedback everywhere, JUCE's parsers included; only the fuzz targets
+        # link libFuzzer's main.
+        add_compile_options (-fsanitize=fuzzer-no-link)
+    endif()
+endif()
+
+# tervane_allow_sanitizer_runtime (<module target>): a loadable module built with
+# sanitizers finds their runtime in the executable that loads it, so its link may not
+# demand that every symbol be defined (JUCE's and our module rules ask for that).
+function (tervane_allow_sanitizer_runtime target)
+    if (TERVANE_SANITIZER_FLAGS OR NIMBRA_FUZZ)
+        target_link_options (${target} PRIVATE "-Wl,-z,undefs")
+    endif()
+endfunction()
+
 set (TERVANE_JUCE_MODULES
      juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
      juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_basics

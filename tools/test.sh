@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything, tests and benchmarks included, and runs the whole test suite (GUI tests
-# need an X display: xvfb-run provides one). The packages the tests need beyond the main
-# job's are installed first when any is missing.
+# need an X display: xvfb-run provides one), then the sanitizer and fuzzing runs
+# (tools/sanitize.sh) unless NIMBRA_SKIP_SANITIZERS=1. The packages the tests need beyond the
+# main job's are installed first when any is missing.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,17 +14,14 @@ if ! status="$(dpkg-query -W -f='${Status}\n' $packages 2> /dev/null)" || grep -
     "$root/tools/setup.sh"
 fi
 
+start=$SECONDS
 "$root/tools/build.sh"
-# JUCE 7 looks up window-manager atoms that a bare X server lacks; create them first.
-cat > "$build/xvfb-session.sh" <<'INNER'
-#!/usr/bin/env bash
-set -e
-for atom in WM_STATE WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE \
-            _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
-    xprop -root -f "$atom" 32c -set "$atom" 0 || true
-done
-exec ctest --test-dir "$1" --output-on-failure -j "${NIMBRA_TEST_JOBS:-2}"
-INNER
-chmod +x "$build/xvfb-session.sh"
+echo "test.sh: building $build took $((SECONDS - start)) s"
 
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$build/xvfb-session.sh" "$build"
+start=$SECONDS
+"$root/tools/xvfb-ctest.sh" "$build"
+echo "test.sh: testing $build took $((SECONDS - start)) s"
+
+if [ "${NIMBRA_SKIP_SANITIZERS:-0}" != 1 ]; then
+    "$root/tools/sanitize.sh"
+fi

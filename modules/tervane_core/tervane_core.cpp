@@ -11,6 +11,7 @@
 #include "parameters/CustomAudioParameterChoice.cpp"
 #include "processor/SafeFileWriter.cpp"
 #include "processor/ConfinedPath.cpp"
+#include "processor/UntrustedText.cpp"
 #include "processor/SuperAudioProcessor.cpp"
 #include "gui/GraphicsFunctions.cpp"
 #include "gui/CustomLookAndFeel_V4.cpp"

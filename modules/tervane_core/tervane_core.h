@@ -34,6 +34,7 @@
 #include "parameters/CustomAudioParameterChoice.h"
 #include "processor/SafeFileWriter.h"
 #include "processor/ConfinedPath.h"
+#include "processor/UntrustedText.h"
 #include "processor/SuperAudioProcessor.h"
 #include "gui/GraphicsFunctions.h"
 #include "gui/CustomLookAndFeelGeneral.h"

@@ -300,35 +300,4 @@ TEST_F (MainEditor, RendersItsThreeViews)
     EXPECT_GT (renderTo (*editor, "main-editor-tutorial.png"), 100u);
 }
 
-TEST (MainEditorLifecycle, OpeningAndClosingWhileAudioRunsIsSafe)
-{
-    NimbraNimbraAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-                       {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (running.load())
-        {
-            buffer.clear();
-            buffer.setSample (0, 0, 0.5f);
-            processor.processBlock (buffer, midi);
-        } });
-
-    // 50 cycles; fewer when run under a memory checker (NIMBRA_EDITOR_CYCLES).
-    const auto cycles = juce::SystemStats::getEnvironmentVariable ("NIMBRA_EDITOR_CYCLES", "50").getIntValue();
-
-    for (int i = 0; i < cycles; ++i)
-    {
-        auto editor = std::make_unique<NimbraNimbraAudioProcessorEditor3> (processor);
-        tervane::test::runMessageLoopFor (10);
-    }
-
-    running.store (false);
-    audio.join();
-    SUCCEED();
-}
-
 } // namespace

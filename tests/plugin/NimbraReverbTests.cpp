@@ -1,36 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "TestSignals.h"
+
 #include "NimbraReverb.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-//==============================================================================
-// Counts heap allocations while enabled, to prove that processing allocates nothing.
-namespace
-{
-std::atomic<bool> countAllocations { false };
-std::atomic<int> allocationCount { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countAllocations.load())
-        ++allocationCount;
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+#include <array>
 
 //==============================================================================
 namespace
@@ -54,14 +28,7 @@ void process (NimbraReverbV1& reverb, juce::AudioBuffer<float>& buffer)
 
 juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, juce::int64 seed)
 {
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-
-    return buffer;
+    return tervane::test::makeNoise (numChannels, numSamples, 0.5f, seed);
 }
 
 bool sameContent (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -506,32 +473,6 @@ TEST (NimbraReverbV1, ShimmerSettersUseTheirSinglePrecisionConstants)
 
     reverb->setModulationAmount (0.1f);
     EXPECT_NEAR (reverb->getModulationDepth(), 24.0f, 24.0f * 1.0e-6f);
-}
-
-//==============================================================================
-TEST (NimbraReverbV1, ProcessingAllocatesNothing)
-{
-    const auto reverb = makeReverb (48000.0);
-    reverb->setShimmerAmount (1.0f);
-    reverb->setChaosAmount (0.5f);
-    reverb->setModulationAmount (0.5f);
-    auto buffer = makeNoise (2, 512, 17);
-    juce::dsp::AudioBlock<float> block (buffer);
-
-    allocationCount = 0;
-    countAllocations = true;
-
-    for (int i = 0; i < 200; ++i)
-    {
-        reverb->setShimmerPitch (i % 2 == 0 ? 12.0f : -12.0f);
-        reverb->setDecay ((float) (i % 10) * 0.1f);
-        reverb->setFreezeEnabled (i % 50 == 49);
-        reverb->setEngine (i % 4);
-        reverb->process (block);
-    }
-
-    countAllocations = false;
-    EXPECT_EQ (allocationCount.load(), 0);
 }
 
 } // namespace

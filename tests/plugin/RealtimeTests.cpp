@@ -174,4 +174,38 @@ TEST (Realtime, ProcessBlockNeitherAllocatesNorLocks)
     EXPECT_EQ (allocations.load(), 0);
 }
 
+TEST (Realtime, ReverbProcessingAllocatesNothing)
+{
+    NimbraReverbV1 reverb;
+    reverb.prepare (48000.0, 512, 2);
+    reverb.setShimmerAmount (1.0f);
+    reverb.setChaosAmount (0.5f);
+    reverb.setModulationAmount (0.5f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (17);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    allocations.store (0);
+
+    {
+        CountingScope scope;
+
+        for (int i = 0; i < 200; ++i)
+        {
+            reverb.setShimmerPitch (i % 2 == 0 ? 12.0f : -12.0f);
+            reverb.setDecay ((float) (i % 10) * 0.1f);
+            reverb.setFreezeEnabled (i % 50 == 49);
+            reverb.setEngine (i % 4);
+            reverb.process (block);
+        }
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+}
+
 } // namespace

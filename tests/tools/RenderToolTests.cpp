@@ -154,6 +154,9 @@ TEST_F (RenderTool, BadArgumentsAndFilesFailClearlyAndWriteNothing)
     const auto out = folder.getChildFile ("out.wav");
     const auto garbage = folder.getChildFile ("garbage.wav");
     garbage.replaceWithText ("this is not audio");
+    const auto malformedPreset = folder.getChildFile ("malformed.pst");
+    const char malformedText[] = "<NimbraNimbra DECAY=\"0.9\xe2\"/>"; // ends in a cut UTF-8 sequence
+    malformedPreset.replaceWithData (malformedText, sizeof (malformedText) - 1);
 
     struct Case
     {
@@ -173,6 +176,7 @@ TEST_F (RenderTool, BadArgumentsAndFilesFailClearlyAndWriteNothing)
         { { garbage.getFullPathName(), out.getFullPathName() }, "cannot read the input file" },
         { { folder.getChildFile ("no/such/folder/out.wav").getFullPathName() }, "cannot write the output file" },
         { { "--preset", folder.getChildFile ("missing.pst").getFullPathName(), out.getFullPathName() }, "cannot load the preset" },
+        { { "--preset", malformedPreset.getFullPathName(), out.getFullPathName() }, "cannot load the preset" },
         { { "--tail" }, "--tail needs a positive number" },
         { { "--frobnicate", out.getFullPathName() }, "unknown option" },
         { { "--picture", folder.getChildFile ("no/such/folder/out.png").getFullPathName(), out.getFullPathName() }, "cannot write the picture" },
@@ -188,7 +192,7 @@ TEST_F (RenderTool, BadArgumentsAndFilesFailClearlyAndWriteNothing)
         EXPECT_NE (result.exitCode, 0) << c.args.joinIntoString (" ");
         EXPECT_TRUE (result.output.contains (c.message)) << result.output;
         EXPECT_FALSE (out.exists()) << c.args.joinIntoString (" ");
-        EXPECT_EQ (filesInFolder(), 1) << c.args.joinIntoString (" "); // only garbage.wav
+        EXPECT_EQ (filesInFolder(), 2) << c.args.joinIntoString (" "); // only garbage.wav and malformed.pst
     }
 }
 

@@ -7,13 +7,8 @@
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
     RenderOptions options;
-    const auto error = options.parse (args);
+    const auto error = options.parse (argc - 1, argv + 1);
 
     if (options.showHelp)
     {

@@ -1,5 +1,9 @@
 #include "RenderOptions.h"
 
+#include <tervane_core/tervane_core.h>
+
+#include <cstring>
+
 juce::String RenderOptions::getUsage()
 {
     return "Usage: nimbra-render [options] [input.wav|.aif|.flac] output.wav\n"
@@ -23,6 +27,23 @@ juce::String RenderOptions::getUsage()
            "                     from -120 dBFS, dark, to 0 dBFS, bright)\n"
            "  --quiet            no progress bar\n"
            "  --help             this text\n";
+}
+
+juce::String RenderOptions::parse (int argc, const char* const* argv)
+{
+    juce::StringArray args;
+
+    for (int i = 0; i < argc; ++i)
+    {
+        juce::String arg;
+
+        if (! juce::kavo::UntrustedText::decode (argv[i], std::strlen (argv[i]), arg))
+            return "argument " + juce::String (i + 1) + " is not UTF-8 text";
+
+        args.add (arg);
+    }
+
+    return parse (args);
 }
 
 juce::String RenderOptions::parse (const juce::StringArray& args)

@@ -21,5 +21,10 @@ struct RenderOptions
     /** Parses the arguments; returns an error message, or an empty string on success. */
     juce::String parse (const juce::StringArray& args);
 
+    /** Parses the arguments as the command line hands them over (without the program's
+        name): bytes, each of which must be well-formed UTF-8.
+    */
+    juce::String parse (int argc, const char* const* argv);
+
     static juce::String getUsage();
 };

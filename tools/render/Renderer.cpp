@@ -222,26 +222,30 @@ juce::Result Renderer::configureParameters()
     // The linked processor reads the preset and the texts in every mode; with --plugin its
     // values are then handed to the hosted instance by host index.
     reference = std::make_unique<NimbraNimbraAudioProcessor>();
+    return applyParameterOptions (*reference, options);
+}
 
-    if (options.preset != juce::File())
+juce::Result Renderer::applyParameterOptions (NimbraNimbraAudioProcessor& processor, const RenderOptions& toApply)
+{
+    if (toApply.preset != juce::File())
     {
-        auto xml = juce::XmlDocument::parse (options.preset);
+        auto xml = UntrustedText::parseXmlFile (toApply.preset);
 
-        if (! options.preset.existsAsFile() || xml == nullptr || ! xml->hasTagName (reference->getRootTag()))
-            return juce::Result::fail ("cannot load the preset " + options.preset.getFullPathName());
+        if (! toApply.preset.existsAsFile() || xml == nullptr || ! xml->hasTagName (processor.getRootTag()))
+            return juce::Result::fail ("cannot load the preset " + toApply.preset.getFullPathName());
 
-        reference->loadPresetFile (options.preset);
+        processor.loadPresetFile (toApply.preset);
     }
 
-    for (const auto& name : options.settingOrder)
+    for (const auto& name : toApply.settingOrder)
     {
-        auto* param = reference->getParameterForID (name, true);
+        auto* param = processor.getParameterForID (name, true);
 
         if (param == nullptr)
             return juce::Result::fail ("unknown parameter " + name);
 
         float normalised = 0.0f;
-        const auto result = textToNormalised (*param, options.settings[name], normalised);
+        const auto result = textToNormalised (*param, toApply.settings[name], normalised);
 
         if (result.failed())
             return result;

@@ -17,6 +17,9 @@ public:
         written when the render fails, and no file is ever left half-written. */
     juce::Result run();
 
+    /** Loads the preset, then the --set values, into the processor. */
+    static juce::Result applyParameterOptions (NimbraNimbraAudioProcessor& processor, const RenderOptions& toApply);
+
     /** A short plucked chord with a noise click: something for the reverb to ring on. */
     static juce::AudioBuffer<float> makeExcitation (double sampleRate);
 

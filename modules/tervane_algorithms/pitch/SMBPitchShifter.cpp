@@ -125,14 +125,14 @@ struct SMBPitchShifter::Pimpl
         rover = -1;
     }
 
-    void applySettings (int newOverlap, double sampleRate, float newPitchFactor, float newRobotEffect, float outputGain, bool outputGainChanged) noexcept
+    void applySettings (int newOverlap, double rate, float newPitchFactor, float newRobotEffect, float outputGain, bool outputGainChanged) noexcept
     {
         overlap = jlimit (1, frameSize, roundUpToPowerOfTwo (newOverlap));
         stepSize = frameSize / overlap;
         latency = frameSize - stepSize;
         binMask = overlap - 1;
         pitchFactor = newPitchFactor;
-        binSpacing = (float) (sampleRate / frameSize);
+        binSpacing = (float) (rate / frameSize);
         phaseToFrequency = inverseTwoPi * (float) overlap;
         frequencyToPhase = (twoPi / (float) overlap) / binSpacing;
 

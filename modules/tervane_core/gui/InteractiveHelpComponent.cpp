@@ -1,12 +1,12 @@
 namespace juce::kavo
 {
 
-InteractiveHelpComponent::InteractiveHelpComponent (SuperAudioProcessor& processorToUse,
+// The processor stays in the signature the maker's editors call; the help needs nothing from it.
+InteractiveHelpComponent::InteractiveHelpComponent (SuperAudioProcessor&,
                                                     AudioProcessorEditor& editorToWatch,
                                                     const String& helpDocumentText,
                                                     bool bubbleMessagesEnabledToUse,
                                                     bool separatorStyleToUse) :
-    processor (processorToUse),
     editor (&editorToWatch),
     helpDocument (helpDocumentText),
     bubbleMessagesEnabled (bubbleMessagesEnabledToUse),

@@ -84,7 +84,6 @@ private:
     void hideBubble();
     void showBubble (int entryIndex, const String& text);
 
-    SuperAudioProcessor& processor;
     Component::SafePointer<Component> editor;
     const String helpDocument;
     const String elementName { "Parameters" };

@@ -105,11 +105,14 @@ float SuperAudioProcessor::readNormalisedAttribute (const XmlElement& xml, Custo
     if (! xml.hasAttribute (id))
         return parameter.getRealDefaultValue();
 
-    if (auto* choice = dynamic_cast<CustomAudioParameterChoice*> (&parameter))
-        return choice->indexToNormalised (xml.getIntAttribute (id));
+    // Files and chunks come from outside: their numbers are read without JUCE's integer
+    // overflows, and a "nan" or "inf" counts as missing.
+    const auto text = xml.getStringAttribute (id);
 
-    // Files and chunks come from outside: a "nan" or "inf" counts as missing.
-    const auto value = xml.getDoubleAttribute (id, (double) parameter.getRealDefaultValue());
+    if (auto* choice = dynamic_cast<CustomAudioParameterChoice*> (&parameter))
+        return choice->indexToNormalised (UntrustedText::readInt (text));
+
+    const auto value = UntrustedText::readDouble (text);
 
     if (! std::isfinite (value))
         return parameter.getRealDefaultValue();
@@ -218,14 +221,14 @@ void SuperAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = UntrustedText::parseBinaryXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (getRootTag()))
         return;
 
     loadParametersFromXML (xml.get(), false);
 
-    const auto user = xml->getIntAttribute ("PRESETUSER", 0) == 1;
+    const auto user = UntrustedText::readInt (xml->getStringAttribute ("PRESETUSER")) == 1;
     const auto relativePath = xml->getStringAttribute ("FILEPRESET");
 
     // Project files travel between people: the preset named in them must lie inside the
@@ -239,7 +242,7 @@ void SuperAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     processingUpdateRequested.store (true);
     notifyStateLoaded();
 
-    const auto star = xml->getDoubleAttribute ("PRESETSTAR", 0.0);
+    const auto star = UntrustedText::readDouble (xml->getStringAttribute ("PRESETSTAR"));
     presetModified.store (found && star == 1.0);
 }
 
@@ -249,7 +252,7 @@ void SuperAudioProcessor::loadPresetFile (File file)
     if (! file.existsAsFile())
         return;
 
-    auto xml = XmlDocument::parse (file);
+    auto xml = UntrustedText::parseXmlFile (file);
 
     if (xml == nullptr || ! xml->hasTagName (getRootTag()))
         return;
@@ -314,7 +317,7 @@ void SuperAudioProcessor::loadSettings (File file)
     if (! file.existsAsFile())
         return;
 
-    auto xml = XmlDocument::parse (file);
+    auto xml = UntrustedText::parseXmlFile (file);
 
     if (loadSettingsParametersFromXML (xml.get(), true, false))
         notifyStateLoaded();

@@ -477,6 +477,9 @@ bool Instance::loadState (const std::vector<uint8_t>& data, size_t chunkSize) co
                               {
                                   auto& src = *static_cast<ReadSource*> (s->ctx);
                                   const auto n = (size_t) std::min (std::min (size, (uint64_t) src.chunk), (uint64_t) (src.data->size() - src.position));
+                                  if (n == 0)
+                                      return 0; // an empty vector's data() may be null: no memcpy from it
+
                                   std::memcpy (buffer, src.data->data() + src.position, n);
                                   src.position += n;
                                   return (int64_t) n;
