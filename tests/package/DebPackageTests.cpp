@@ -131,7 +131,9 @@ TEST (DebPackage, InstallsWhereHostsLookAndRemovesCleanly)
     for (const auto& path : paths)
     {
         if (! isSharedFolder (path))
+        {
             EXPECT_FALSE (juce::File (path).exists()) << path << " was left behind";
+        }
     }
 
     const auto afterwards = runCommand ({ "env", "-u", "LV2_PATH", "lv2ls" });
