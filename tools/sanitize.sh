@@ -40,7 +40,9 @@ for tree in $which; do
             build="${NIMBRA_ASAN_BUILD_DIR:-$root/build-asan}"
             configure "$build" "-DNIMBRA_SANITIZE=address;undefined" -DNIMBRA_FUZZ=ON
             timed "building $build" cmake --build "$build" -j "$jobs" --target nimbra_test_programs
-            timed "testing $build" "$root/tools/xvfb-ctest.sh" "$build" -LE interposes
+            # libX11 stays mapped after JUCE unloads it, so that the leak suppression for
+            # its never-freed locale tables can name it (tools/sanitizers/lsan.supp).
+            timed "testing $build" env LD_PRELOAD=libX11.so.6 "$root/tools/xvfb-ctest.sh" "$build" -LE interposes
             ;;
         tsan)
             build="${NIMBRA_TSAN_BUILD_DIR:-$root/build-tsan}"

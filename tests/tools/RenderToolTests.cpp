@@ -168,6 +168,7 @@ TEST_F (RenderTool, BadArgumentsAndFilesFailClearlyAndWriteNothing)
         { { "--set", "NOPE=1", out.getFullPathName() }, "unknown parameter NOPE" },
         { { "--set", "DECAY=101", out.getFullPathName() }, "out of range" },
         { { "--set", "DECAY=loud", out.getFullPathName() }, "not a number" },
+        { { "--set", "HC=8E2620010000000000006", out.getFullPathName() }, "not a number" }, // overflowed JUCE's exponent
         { { "--set", "ENGINE=Orange", out.getFullPathName() }, "is not one of" },
         { { folder.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, "cannot read the input file" },
         { { garbage.getFullPathName(), out.getFullPathName() }, "cannot read the input file" },

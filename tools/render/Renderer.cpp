@@ -157,10 +157,12 @@ static juce::Result textToNormalised (CustomAudioParameterGeneral& param, const 
                               && number.containsOnly ("0123456789.-+eE")
                               && number.containsAnyOf ("0123456789");
 
-    if (! looksNumeric || ! std::isfinite (number.getDoubleValue()))
+    // Read without JUCE's integer overflow on long exponents.
+    const auto value = UntrustedText::readDouble (number);
+
+    if (! looksNumeric || ! std::isfinite (value))
         return juce::Result::fail ("value \"" + text + "\" for " + id + " is not a number");
 
-    const auto value = number.getDoubleValue();
     double minimum = 0.0, maximum = 0.0;
 
     if (auto* linear = dynamic_cast<CustomAudioParameterFloat*> (&param))
@@ -178,7 +180,8 @@ static juce::Result textToNormalised (CustomAudioParameterGeneral& param, const 
         return juce::Result::fail ("value " + number + " for " + id + " is out of range ("
                                    + juce::String (minimum) + " to " + juce::String (maximum) + " " + param.getLabel() + ")");
 
-    normalised = param.getValueForText (number);
+    // The parameter reads its own text form of the number, never the long original.
+    normalised = param.getValueForText (juce::String (value));
     return juce::Result::ok();
 }
 
