@@ -1,5 +1,8 @@
 #include "NimbraReverb.h"
 
+// The tank follows J. Dattorro, "Effect Design, Part 1: Reverberator and Other Filters",
+// J. Audio Eng. Soc. 45 (9), 1997: his plate's lengths and output taps at 29800 Hz.
+
 namespace
 {
 // Reference lengths in samples at 29800 Hz, in the order of NimbraReverbV1::TankLine.
@@ -59,36 +62,6 @@ enum Tap
 constexpr double smootherRampSeconds = 0.005;
 constexpr float outputScale = 0.6f;
 
-// Lines are called with qualified names: the per-sample calls then bind statically instead of
-// going through the lines' virtual table.
-
-/** Reads d, writes x - g d, returns g (x - g d) + d. */
-template <typename Line>
-inline float standardAllPass (Line& line, float input, float coefficient, float delay) noexcept
-{
-    const auto delayed = line.Line::popSample (0, delay, true);
-    const auto written = input - coefficient * delayed;
-    line.Line::pushSample (0, written, -1, true);
-    return coefficient * written + delayed;
-}
-
-/** Reads d, writes x + g d, returns d - g (x + g d). */
-template <typename Line>
-inline float invertedAllPass (Line& line, float input, float coefficient, float delay) noexcept
-{
-    const auto delayed = line.Line::popSample (0, delay, true);
-    const auto written = input + coefficient * delayed;
-    line.Line::pushSample (0, written, -1, true);
-    return delayed - coefficient * written;
-}
-
-/** A tap read after the line's own read and write of this sample; passing T - 1 returns the
-    value written T - 2 samples before the current write. */
-template <typename Line>
-inline float tap (Line& line, int tapLength) noexcept
-{
-    return line.Line::popSample (0, (float) (tapLength - 1), false);
-}
 } // namespace
 
 //==============================================================================
@@ -98,8 +71,17 @@ NimbraReverbV1::NimbraReverbV1()
     modulationLFO.setFrequency (1.0f);
     modulationLFO.setVolume (0.0f);
 
-    leftModulatedAllPass.setSlewTime (5.0);
-    rightModulatedAllPass.setSlewTime (5.0);
+    leftModulatedAllPass.line.setSlewTime (5.0);
+    rightModulatedAllPass.line.setSlewTime (5.0);
+
+    // The all-passes hold their own coefficients: give them the defaults.
+    setVoicing ({ inputDiffusion1, inputDiffusion2, decayDiffusion1, decayDiffusion2 });
+
+    for (auto* allPass : { &shimmerAllPass1, &shimmerAllPass2 })
+        allPass->setCoefficient (shimmerDiffusion1);
+
+    for (auto* allPass : { &shimmerAllPass3, &shimmerAllPass4 })
+        allPass->setCoefficient (shimmerDiffusion2);
 
     decay.setCurrentAndTargetValue (0.5f);
 
@@ -147,24 +129,26 @@ void NimbraReverbV1::prepare (double newSampleRate, int maximumBlockSize, int ne
     shimmerHighPass.prepare (sampleRate, maximumBlockSize, 1);
     toneFilter.prepare (sampleRate, maximumBlockSize, 1);
 
-    for (auto* line : { &inputAllPass1, &inputAllPass3, &inputAllPass2, &inputAllPass4 })
+    for (auto* line : { &inputAllPass1.line, &inputAllPass3.line, &inputAllPass2.line, &inputAllPass4.line })
         line->prepare (sampleRate, maximumBlockSize, 1);
 
-    leftModulatedAllPass.prepare (sampleRate, maximumBlockSize, 1);
+    leftModulatedAllPass.line.prepare (sampleRate, maximumBlockSize, 1);
 
-    for (auto* line : { &leftDelay1, &leftAllPass, &leftDelay2 })
+    for (auto* line : { &leftDelay1, &leftAllPass.line, &leftDelay2 })
         line->prepare (sampleRate, maximumBlockSize, 1);
 
-    rightModulatedAllPass.prepare (sampleRate, maximumBlockSize, 1);
+    rightModulatedAllPass.line.prepare (sampleRate, maximumBlockSize, 1);
 
-    for (auto* line : { &rightDelay1, &rightAllPass, &rightDelay2 })
+    for (auto* line : { &rightDelay1, &rightAllPass.line, &rightDelay2 })
         line->prepare (sampleRate, maximumBlockSize, 1);
 
     shimmerBBD.prepare (sampleRate, maximumBlockSize, 1);
 
-    for (auto* line : { &shimmerAllPass1, &shimmerAllPass3, &shimmerAllPass2, &shimmerAllPass4 })
+    for (auto* line : { &shimmerAllPass1.line, &shimmerAllPass3.line, &shimmerAllPass2.line, &shimmerAllPass4.line })
         line->prepare (sampleRate, maximumBlockSize, 1);
 
+    // Chaos goes up to 1: the comb never reads further back than that sets.
+    chaosComb.setMaximumDelayInSamples ((int) std::ceil (getChaosCombDelay (1.0f)) + LineNone::interpolationMargin);
     chaosComb.prepare (sampleRate, maximumBlockSize, 1);
     levelLimiter.prepare (sampleRate);
 
@@ -198,31 +182,47 @@ void NimbraReverbV1::updateDelayTimes()
     for (size_t i = 0; i < outputTapTable.size(); ++i)
         outputTapTable[i] = scaleLength (tapReferenceLengths[i], ratio);
 
-    inputAllPass1.setDelay ((float) delayTable[inputAllPass1Index]);
-    inputAllPass2.setDelay ((float) delayTable[inputAllPass2Index]);
-    inputAllPass3.setDelay ((float) delayTable[inputAllPass3Index]);
-    inputAllPass4.setDelay ((float) delayTable[inputAllPass4Index]);
+    inputAllPass1.line.setDelay ((float) delayTable[inputAllPass1Index]);
+    inputAllPass2.line.setDelay ((float) delayTable[inputAllPass2Index]);
+    inputAllPass3.line.setDelay ((float) delayTable[inputAllPass3Index]);
+    inputAllPass4.line.setDelay ((float) delayTable[inputAllPass4Index]);
 
-    shimmerAllPass1.setDelay ((float) shimmerDelayTable[0]);
-    shimmerAllPass2.setDelay ((float) shimmerDelayTable[1]);
-    shimmerAllPass3.setDelay ((float) shimmerDelayTable[2]);
-    shimmerAllPass4.setDelay ((float) shimmerDelayTable[3]);
+    shimmerAllPass1.line.setDelay ((float) shimmerDelayTable[0]);
+    shimmerAllPass2.line.setDelay ((float) shimmerDelayTable[1]);
+    shimmerAllPass3.line.setDelay ((float) shimmerDelayTable[2]);
+    shimmerAllPass4.line.setDelay ((float) shimmerDelayTable[3]);
+
+    // The tank's delays and all-passes read at their lengths: set once here, not per sample.
+    leftDelay1.setDelay ((float) delayTable[leftDelay1Index]);
+    leftAllPass.line.setDelay ((float) delayTable[leftAllPassIndex]);
+    leftDelay2.setDelay ((float) delayTable[leftDelay2Index]);
+    rightDelay1.setDelay ((float) delayTable[rightDelay1Index]);
+    rightAllPass.line.setDelay ((float) delayTable[rightAllPassIndex]);
+    rightDelay2.setDelay ((float) delayTable[rightDelay2Index]);
+
+    // A tap of length T, read after its line's own read and write of the sample, reads at
+    // T - 1 and so returns what was written T - 2 samples before; clamped like any delay.
+    const LineNone* tapLines[] = { &rightDelay1, &rightDelay1, &rightAllPass.line, &rightDelay2, &leftDelay1, &leftAllPass.line, &leftDelay2,
+                                   &leftDelay1, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2 };
+
+    for (size_t i = 0; i < tapOffsets.size(); ++i)
+        tapOffsets[i] = juce::jlimit (0, tapLines[i]->getTotalSize() - 1, outputTapTable[i] - 1);
 
     // The gliding lines get their lengths here too, before prepare's reset settles their
     // glides: otherwise the first tail after preparing glides in from a delay of 0.
-    leftModulatedAllPass.setDelay ((float) delayTable[leftModulatedAllPassIndex]);
-    rightModulatedAllPass.setDelay ((float) delayTable[rightModulatedAllPassIndex]);
+    leftModulatedAllPass.line.setDelay ((float) delayTable[leftModulatedAllPassIndex]);
+    rightModulatedAllPass.line.setDelay ((float) delayTable[rightModulatedAllPassIndex]);
     chaosComb.setDelay (getChaosCombDelay());
 }
 
-float NimbraReverbV1::getChaosCombDelay() const noexcept
+float NimbraReverbV1::getChaosCombDelay (float chaosAmount) const noexcept
 {
-    return (float) ((10.0f * chaos + 5.0f) * sampleRate / 1000.0);
+    return (float) ((10.0f * chaosAmount + 5.0f) * sampleRate / 1000.0);
 }
 
 std::array<double, 3> NimbraReverbV1::getGlidingDelays() const noexcept
 {
-    return { leftModulatedAllPass.getSlewedDelay (0), rightModulatedAllPass.getSlewedDelay (0), chaosComb.getCurrentDelay (0) };
+    return { leftModulatedAllPass.line.getSlewedDelay (0), rightModulatedAllPass.line.getSlewedDelay (0), chaosComb.getCurrentDelay (0) };
 }
 
 void NimbraReverbV1::reset()
@@ -231,17 +231,17 @@ void NimbraReverbV1::reset()
     modulationLFO.reset (0.0);
     shimmerBBD.reset();
 
-    for (auto* line : { &inputAllPass1, &inputAllPass3, &inputAllPass2, &inputAllPass4 })
+    for (auto* line : { &inputAllPass1.line, &inputAllPass3.line, &inputAllPass2.line, &inputAllPass4.line })
         line->reset();
 
-    leftModulatedAllPass.reset();
+    leftModulatedAllPass.line.reset();
 
-    for (auto* line : { &leftDelay1, &leftAllPass, &leftDelay2 })
+    for (auto* line : { &leftDelay1, &leftAllPass.line, &leftDelay2 })
         line->reset();
 
-    rightModulatedAllPass.reset();
+    rightModulatedAllPass.line.reset();
 
-    for (auto* line : { &rightDelay1, &rightAllPass, &rightDelay2, &shimmerAllPass1, &shimmerAllPass3, &shimmerAllPass2, &shimmerAllPass4 })
+    for (auto* line : { &rightDelay1, &rightAllPass.line, &rightDelay2, &shimmerAllPass1.line, &shimmerAllPass3.line, &shimmerAllPass2.line, &shimmerAllPass4.line })
         line->reset();
 
     toneFilter.reset();
@@ -301,23 +301,73 @@ void NimbraReverbV1::process (juce::dsp::AudioBlock<float> block) noexcept
     }
 }
 
+template <bool oddEngine>
+float NimbraReverbV1::shimmerBranch (float combFeedback) noexcept
+{
+    // The bucket-brigade delay of the tank's signals, diffused, shifted in pitch...
+    auto shimmer = shimmerBBD.popSample (0);
+    shimmer = shimmerAllPass1.process (shimmer, storedDelay);
+    shimmer = shimmerAllPass2.process (shimmer, storedDelay);
+    shimmer = shimmerAllPass3.process (shimmer, storedDelay);
+    shimmer = shimmerAllPass4.process (shimmer, storedDelay);
+
+    auto pitched = pitchShifter.processSample (0, shimmer);
+
+    // ...saturated on even engines, given its gain, filtered and scaled by the amount...
+    if constexpr (! oddEngine)
+        pitched = std::erf (0.7f * pitched);
+
+    pitched *= shimmerGain.getNextValue (0);
+    pitched = shimmerHighPass.processSample (0, pitched);
+    pitched = shimmerLowPass.processSample (0, pitched);
+
+    // ...and blended towards the chaos comb's output as chaos rises.
+    const auto scaled = pitched * shimmerAmount.getNextValue (0);
+    const auto combed = chaosComb.processSample (0, scaled, combFeedback);
+    return scaled + chaos * (combed - scaled);
+}
+
+float NimbraReverbV1::inputDiffusion (float input, float shimmerReturn) noexcept
+{
+    // The input's bandwidth filter, which also takes the shimmer return (subtracted), then the
+    // four input all-passes.
+    bandwidthState = bandwidth * (input - shimmerReturn) + (1.0f - bandwidth) * bandwidthState;
+    auto diffused = inputAllPass1.process (bandwidthState, storedDelay);
+    diffused = inputAllPass2.process (diffused, storedDelay);
+    diffused = inputAllPass3.process (diffused, storedDelay);
+    return inputAllPass4.process (diffused, storedDelay);
+}
+
+float NimbraReverbV1::leftOutputSum() const noexcept
+{
+    const auto& taps = tapOffsets;
+    return rightDelay1.peekSample (0, taps[leftTapR1a])
+           + rightDelay1.peekSample (0, taps[leftTapR1b])
+           - rightAllPass.line.peekSample (0, taps[leftTapRA])
+           + rightDelay2.peekSample (0, taps[leftTapR2])
+           - leftDelay1.peekSample (0, taps[leftTapL1])
+           - leftAllPass.line.peekSample (0, taps[leftTapLA])
+           - leftDelay2.peekSample (0, taps[leftTapL2]);
+}
+
+float NimbraReverbV1::rightOutputSum() const noexcept
+{
+    const auto& taps = tapOffsets;
+    return leftDelay1.peekSample (0, taps[rightTapL1a])
+           + leftDelay1.peekSample (0, taps[rightTapL1b])
+           - leftAllPass.line.peekSample (0, taps[rightTapLA])
+           + leftDelay2.peekSample (0, taps[rightTapL2])
+           - rightDelay1.peekSample (0, taps[rightTapR1])
+           - rightAllPass.line.peekSample (0, taps[rightTapRA])
+           - rightDelay2.peekSample (0, taps[rightTapR2]);
+}
+
 template <bool stereo, bool oddEngine>
 void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) noexcept
 {
     const auto lengthLeftModulated = (float) delayTable[leftModulatedAllPassIndex];
-    const auto lengthLeft1 = (float) delayTable[leftDelay1Index];
-    const auto lengthLeftAllPass = (float) delayTable[leftAllPassIndex];
-    const auto lengthLeft2 = (float) delayTable[leftDelay2Index];
     const auto lengthRightModulated = (float) delayTable[rightModulatedAllPassIndex];
-    const auto lengthRight1 = (float) delayTable[rightDelay1Index];
-    const auto lengthRightAllPass = (float) delayTable[rightAllPassIndex];
-    const auto lengthRight2 = (float) delayTable[rightDelay2Index];
-    const auto& taps = outputTapTable;
-
-    // The input and shimmer all-passes read at their stored delays.
-    constexpr auto storedDelay = -1.0f;
-
-    const auto feedback = 0.5f * chaos;
+    const auto combFeedback = 0.5f * chaos;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -326,83 +376,47 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
         // Exactly 1 unless the loops have grown past the allowed level.
         const auto loopLimit = levelLimiter.getGain();
 
-        // 1-9: shimmer branch.
         const auto modulation = modulationLFO.getNextSample (0);
-        auto shimmer = shimmerBBD.popSample (0);
-        shimmer = standardAllPass (shimmerAllPass1, shimmer, shimmerDiffusion1, storedDelay);
-        shimmer = standardAllPass (shimmerAllPass2, shimmer, shimmerDiffusion1, storedDelay);
-        shimmer = standardAllPass (shimmerAllPass3, shimmer, shimmerDiffusion2, storedDelay);
-        shimmer = standardAllPass (shimmerAllPass4, shimmer, shimmerDiffusion2, storedDelay);
+        const auto shimmerReturn = shimmerBranch<oddEngine> (combFeedback) * loopLimit;
+        const auto diffused = inputDiffusion (input, shimmerReturn);
 
-        auto pitched = pitchShifter.processSample (0, shimmer);
-
-        if constexpr (! oddEngine)
-            pitched = std::erf (0.7f * pitched);
-
-        pitched *= shimmerGain.getNextValue (0);
-        pitched = shimmerHighPass.processSample (0, pitched);
-        pitched = shimmerLowPass.processSample (0, pitched);
-
-        const auto scaled = pitched * shimmerAmount.getNextValue (0);
-        const auto combed = chaosComb.processSample (0, scaled, feedback);
-        const auto shimmerReturn = (scaled + chaos * (combed - scaled)) * loopLimit;
-
-        // 10-11: input bandwidth and diffusion; the shimmer return is subtracted.
-        bandwidthState = bandwidth * (input - shimmerReturn) + (1.0f - bandwidth) * bandwidthState;
-        auto diffused = standardAllPass (inputAllPass1, bandwidthState, inputDiffusion1, storedDelay);
-        diffused = standardAllPass (inputAllPass2, diffused, inputDiffusion1, storedDelay);
-        diffused = standardAllPass (inputAllPass3, diffused, inputDiffusion2, storedDelay);
-        diffused = standardAllPass (inputAllPass4, diffused, inputDiffusion2, storedDelay);
-
-        // 12-13: cross-feed.
+        // Cross-feed: each half takes the diffused input and the other half's last delay.
         const auto gain = decay.getNextValue (0) * loopLimit;
-        const auto leftInput = diffused + gain * rightDelay2.LineNone::popSample (0, lengthRight2, true);
-        const auto rightInput = diffused + gain * leftDelay2.LineNone::popSample (0, lengthLeft2, true);
+        const auto leftInput = diffused + gain * rightDelay2.LineNone::popSample (0, storedDelay, true);
+        const auto rightInput = diffused + gain * leftDelay2.LineNone::popSample (0, storedDelay, true);
 
-        // 14: left half.
-        auto leftSignal = invertedAllPass (leftModulatedAllPass, leftInput, decayDiffusion1, lengthLeftModulated + modulation);
+        // Left half: modulated all-pass, delay, damping, decay, all-pass, tone, delay.
+        auto leftSignal = leftModulatedAllPass.process (leftInput, lengthLeftModulated + modulation);
         leftDelay1.LineNone::pushSample (0, leftSignal, -1, true);
-        leftSignal = leftDelay1.LineNone::popSample (0, lengthLeft1, true);
+        leftSignal = leftDelay1.LineNone::popSample (0, storedDelay, true);
         leftDampingState = (1.0f - damping) * leftSignal + damping * leftDampingState;
         leftSignal = leftDampingState * gain;
-        leftSignal = standardAllPass (leftAllPass, leftSignal, decayDiffusion2, lengthLeftAllPass);
+        leftSignal = leftAllPass.process (leftSignal, storedDelay);
         leftSignal = toneFilter.processSample (0, leftSignal);
         leftDelay2.LineNone::pushSample (0, leftSignal, -1, true);
 
-        // 15: right half.
-        auto rightSignal = invertedAllPass (rightModulatedAllPass, rightInput, decayDiffusion1, lengthRightModulated + modulation);
+        // Right half: the same without the tone filter.
+        auto rightSignal = rightModulatedAllPass.process (rightInput, lengthRightModulated + modulation);
         rightDelay1.LineNone::pushSample (0, rightSignal, -1, true);
-        rightSignal = rightDelay1.LineNone::popSample (0, lengthRight1, true);
+        rightSignal = rightDelay1.LineNone::popSample (0, storedDelay, true);
         rightDampingState = (1.0f - damping) * rightSignal + damping * rightDampingState;
         rightSignal = rightDampingState * gain;
-        rightSignal = standardAllPass (rightAllPass, rightSignal, decayDiffusion2, lengthRightAllPass);
+        rightSignal = rightAllPass.process (rightSignal, storedDelay);
         rightDelay2.LineNone::pushSample (0, rightSignal, -1, true);
 
-        // 16: output taps.
-        const auto leftSum = tap (rightDelay1, taps[leftTapR1a])
-                             + tap (rightDelay1, taps[leftTapR1b])
-                             - tap (rightAllPass, taps[leftTapRA])
-                             + tap (rightDelay2, taps[leftTapR2])
-                             - tap (leftDelay1, taps[leftTapL1])
-                             - tap (leftAllPass, taps[leftTapLA])
-                             - tap (leftDelay2, taps[leftTapL2]);
+        // Output taps across both halves.
+        const auto leftSum = leftOutputSum();
         left[i] = outputScale * leftSum;
 
         auto rightSum = 0.0f;
 
         if constexpr (stereo)
         {
-            rightSum = tap (leftDelay1, taps[rightTapL1a])
-                       + tap (leftDelay1, taps[rightTapL1b])
-                       - tap (leftAllPass, taps[rightTapLA])
-                       + tap (leftDelay2, taps[rightTapL2])
-                       - tap (rightDelay1, taps[rightTapR1])
-                       - tap (rightAllPass, taps[rightTapRA])
-                       - tap (rightDelay2, taps[rightTapR2]);
+            rightSum = rightOutputSum();
             right[i] = outputScale * rightSum;
         }
 
-        // 17: feed the shimmer delay.
+        // The shimmer's delay is fed from the tank (the right sum counts as 0 in mono).
         if constexpr (oddEngine)
             shimmerBBD.pushSample (0, leftSignal + rightSum);
         else
@@ -417,10 +431,41 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
 //==============================================================================
 void NimbraReverbV1::setDamping (float newDamping) { damping = juce::jlimit (0.0f, 1.0f, newDamping); }
 void NimbraReverbV1::setDecay (float newDecay) { decay.setTargetValue (juce::jlimit (0.0f, 1.0f, newDecay)); }
-void NimbraReverbV1::setInputDiffusion1 (float newDiffusion) { inputDiffusion1 = juce::jlimit (0.0f, 1.0f, newDiffusion); }
-void NimbraReverbV1::setInputDiffusion2 (float newDiffusion) { inputDiffusion2 = juce::jlimit (0.0f, 1.0f, newDiffusion); }
-void NimbraReverbV1::setDecayDiffusion1 (float newDiffusion) { decayDiffusion1 = juce::jlimit (0.0f, 1.0f, newDiffusion); }
-void NimbraReverbV1::setDecayDiffusion2 (float newDiffusion) { decayDiffusion2 = juce::jlimit (0.0f, 1.0f, newDiffusion); }
+void NimbraReverbV1::setInputDiffusion1 (float newDiffusion)
+{
+    inputDiffusion1 = juce::jlimit (0.0f, 1.0f, newDiffusion);
+    inputAllPass1.setCoefficient (inputDiffusion1);
+    inputAllPass2.setCoefficient (inputDiffusion1);
+}
+
+void NimbraReverbV1::setInputDiffusion2 (float newDiffusion)
+{
+    inputDiffusion2 = juce::jlimit (0.0f, 1.0f, newDiffusion);
+    inputAllPass3.setCoefficient (inputDiffusion2);
+    inputAllPass4.setCoefficient (inputDiffusion2);
+}
+
+void NimbraReverbV1::setDecayDiffusion1 (float newDiffusion)
+{
+    decayDiffusion1 = juce::jlimit (0.0f, 1.0f, newDiffusion);
+    leftModulatedAllPass.setCoefficient (decayDiffusion1);
+    rightModulatedAllPass.setCoefficient (decayDiffusion1);
+}
+
+void NimbraReverbV1::setDecayDiffusion2 (float newDiffusion)
+{
+    decayDiffusion2 = juce::jlimit (0.0f, 1.0f, newDiffusion);
+    leftAllPass.setCoefficient (decayDiffusion2);
+    rightAllPass.setCoefficient (decayDiffusion2);
+}
+
+void NimbraReverbV1::setVoicing (const Voicing& voicing)
+{
+    setInputDiffusion1 (voicing.inputDiffusion1);
+    setInputDiffusion2 (voicing.inputDiffusion2);
+    setDecayDiffusion1 (voicing.decayDiffusion1);
+    setDecayDiffusion2 (voicing.decayDiffusion2);
+}
 void NimbraReverbV1::setBandwidth (float newBandwidth) { bandwidth = newBandwidth; }
 void NimbraReverbV1::setTone (float newTone) { toneFilter.setToneValue (newTone); }
 
@@ -450,6 +495,11 @@ void NimbraReverbV1::setShimmerDiffusion (float diffusion)
         shimmerDiffusion1 = 0.85f + 2.0f * ((diffusion - 0.5f) * 0.13999999f);
         shimmerDiffusion2 = 0.725f + 2.0f * ((diffusion - 0.5f) * 0.26499999f);
     }
+
+    shimmerAllPass1.setCoefficient (shimmerDiffusion1);
+    shimmerAllPass2.setCoefficient (shimmerDiffusion1);
+    shimmerAllPass3.setCoefficient (shimmerDiffusion2);
+    shimmerAllPass4.setCoefficient (shimmerDiffusion2);
 }
 
 void NimbraReverbV1::setShimmerPitch (float semitones)
@@ -461,27 +511,28 @@ void NimbraReverbV1::setShimmerPitch (float semitones)
 }
 
 void NimbraReverbV1::setShimmerDelay (float milliseconds) { shimmerBBD.setDelayTime (0.001 * (double) milliseconds); }
+void NimbraReverbV1::setLongestShimmerDelay (float milliseconds) { shimmerBBD.setLongestDelayTime (0.001 * (double) milliseconds); }
 void NimbraReverbV1::setShimmerLPFrequency (float hz) { shimmerLowPass.setCutoffFrequency (hz); }
 void NimbraReverbV1::setShimmerHPFrequency (float hz) { shimmerHighPass.setCutoffFrequency (hz); }
 
 void NimbraReverbV1::setFreezeEnabled (bool shouldFreeze)
 {
-    inputAllPass1.enableFreezing (shouldFreeze);
-    inputAllPass2.enableFreezing (shouldFreeze);
-    inputAllPass3.enableFreezing (shouldFreeze);
-    inputAllPass4.enableFreezing (shouldFreeze);
-    leftModulatedAllPass.enableFreezing (shouldFreeze);
+    inputAllPass1.line.enableFreezing (shouldFreeze);
+    inputAllPass2.line.enableFreezing (shouldFreeze);
+    inputAllPass3.line.enableFreezing (shouldFreeze);
+    inputAllPass4.line.enableFreezing (shouldFreeze);
+    leftModulatedAllPass.line.enableFreezing (shouldFreeze);
     leftDelay1.enableFreezing (shouldFreeze);
-    leftAllPass.enableFreezing (shouldFreeze);
+    leftAllPass.line.enableFreezing (shouldFreeze);
     leftDelay2.enableFreezing (shouldFreeze);
-    rightModulatedAllPass.enableFreezing (shouldFreeze);
+    rightModulatedAllPass.line.enableFreezing (shouldFreeze);
     rightDelay1.enableFreezing (shouldFreeze);
-    rightAllPass.enableFreezing (shouldFreeze);
+    rightAllPass.line.enableFreezing (shouldFreeze);
     rightDelay2.enableFreezing (shouldFreeze);
-    shimmerAllPass1.enableFreezing (shouldFreeze);
-    shimmerAllPass3.enableFreezing (shouldFreeze);
-    shimmerAllPass2.enableFreezing (shouldFreeze);
-    shimmerAllPass4.enableFreezing (shouldFreeze);
+    shimmerAllPass1.line.enableFreezing (shouldFreeze);
+    shimmerAllPass3.line.enableFreezing (shouldFreeze);
+    shimmerAllPass2.line.enableFreezing (shouldFreeze);
+    shimmerAllPass4.line.enableFreezing (shouldFreeze);
 }
 
 void NimbraReverbV1::setChaosAmount (float newChaos) { chaos = newChaos; }

@@ -2,6 +2,7 @@
 
 #include <tervane_BBDFX/tervane_BBDFX.h>
 
+#include "TankAllPass.h"
 #include "TankLevelLimiter.h"
 
 /** The plug-in's reverb: a figure-eight plate tank (input bandwidth filter, four input
@@ -39,6 +40,17 @@ public:
     void setBandwidth (float newBandwidth);
     void setTone (float newTone);
 
+    /** The diffusion coefficients of a voicing of the tank. */
+    struct Voicing
+    {
+        float inputDiffusion1, inputDiffusion2, decayDiffusion1, decayDiffusion2;
+    };
+
+    /** The plug-in's voicing. */
+    static constexpr Voicing plateVoicing { 0.64f, 0.77f, 0.8f, 0.8f };
+
+    void setVoicing (const Voicing& voicing);
+
     /** Peak delay excursion of the modulated all-passes: amount x 5 ms at the current rate. */
     void setModulationAmount (float amount);
     void setModulationFrequency (float hz);
@@ -46,6 +58,10 @@ public:
     void setShimmerDiffusion (float diffusion);
     void setShimmerPitch (float semitones);
     void setShimmerDelay (float milliseconds);
+
+    /** The longest shimmer delay the owner will set; the bucket-brigade line holds that much
+        from the next prepare() on. */
+    void setLongestShimmerDelay (float milliseconds);
     void setShimmerLPFrequency (float hz);
     void setShimmerHPFrequency (float hz);
 
@@ -103,15 +119,38 @@ private:
     template <bool stereo, bool oddEngine>
     void processSamples (float* left, float* right, int numSamples) noexcept;
 
+    /** One sample of the shimmer branch: its return, before it meets the tank's input. */
+    template <bool oddEngine>
+    float shimmerBranch (float combFeedback) noexcept;
+
+    /** One sample of the input's bandwidth filter and four all-passes. */
+    float inputDiffusion (float input, float shimmerReturn) noexcept;
+
+    float leftOutputSum() const noexcept;
+    float rightOutputSum() const noexcept;
+
+    /** The input and shimmer all-passes read at their stored delays. */
+    static constexpr float storedDelay = -1.0f;
+
     /** The chaos comb's delay in samples: 5 ms plus 10 ms per unit of chaos. */
-    float getChaosCombDelay() const noexcept;
+    float getChaosCombDelay() const noexcept { return getChaosCombDelay (chaos); }
+    float getChaosCombDelay (float chaosAmount) const noexcept;
 
     juce::kavo::LowFrequencyOscillator<float> modulationLFO;
 
-    LineNone inputAllPass1 { 1000 }, inputAllPass2 { 2000 }, inputAllPass3 { 4000 }, inputAllPass4 { 2000 };
-    LineNone leftDelay1 { 20000 }, leftAllPass { 10000 }, leftDelay2 { 20000 };
-    LineNone rightDelay1 { 20000 }, rightAllPass { 20000 }, rightDelay2 { 20000 };
-    LineModulated leftModulatedAllPass { 3000 }, rightModulatedAllPass { 5000 };
+    using AllPass = TankAllPass<LineNone>;
+    using ModulatedAllPass = TankAllPass<LineModulated>;
+    static constexpr auto standard = AllPass::Form::standard;
+    static constexpr auto inverted = ModulatedAllPass::Form::inverted;
+
+    AllPass inputAllPass1 { 1000, standard }, inputAllPass2 { 2000, standard }, inputAllPass3 { 4000, standard }, inputAllPass4 { 2000, standard };
+    LineNone leftDelay1 { 20000 };
+    AllPass leftAllPass { 10000, standard };
+    LineNone leftDelay2 { 20000 };
+    LineNone rightDelay1 { 20000 };
+    AllPass rightAllPass { 20000, standard };
+    LineNone rightDelay2 { 20000 };
+    ModulatedAllPass leftModulatedAllPass { 3000, inverted }, rightModulatedAllPass { 5000, inverted };
 
     std::array<int, numTankLines> delayTable {};
 
@@ -122,11 +161,12 @@ private:
     juce::kavo::LinearSmoothedValue<float> decay;
     double referenceSampleRate = 29800.0;
     std::array<int, numOutputTaps> outputTapTable {};
+    std::array<int, numOutputTaps> tapOffsets {}; // what each tap reads at, clamped to its line
     int engine = 0;
 
     BBDDelayEffect shimmerBBD { 5.0, 192000.0 };
 
-    LineNone shimmerAllPass1 { 20000 }, shimmerAllPass2 { 20000 }, shimmerAllPass3 { 20000 }, shimmerAllPass4 { 20000 };
+    AllPass shimmerAllPass1 { 20000, standard }, shimmerAllPass2 { 20000, standard }, shimmerAllPass3 { 20000, standard }, shimmerAllPass4 { 20000, standard };
     std::array<int, numShimmerLines> shimmerDelayTable {};
     float shimmerDiffusion1 = 0.0f, shimmerDiffusion2 = 0.0f;
     float chaos = 0.0f;

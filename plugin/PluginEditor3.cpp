@@ -10,22 +10,64 @@ juce::Image loadImage (const void* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
 }
+
+constexpr float controlLabelFontHeight = 15.0f;
+
+// The meters are redrawn at about the screen's rate.
+constexpr double meterRefreshRateHz = 62.5;
+constexpr int meterFrameMilliseconds = 16;
+constexpr float meterAlpha = 0.75f;
+const juce::Colour inputMeterColour (0, 207, 254);
+const juce::Colour outputMeterColour (169, 71, 198);
+
+/** What the window's proportions follow when the background image is missing. */
+constexpr int fallbackBackgroundWidth = 1920;
+constexpr int fallbackBackgroundHeight = 980;
+
+constexpr int knobImageFrames = 128;
+constexpr int feedSwitchFrames = 2;
+constexpr int engineSwitchFrames = 4;
 } // namespace
 
 NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimbraAudioProcessor& p) :
     SuperAudioProcessorEditor (&p, false),
     nimbraProcessor (p)
 {
-    hostScaleFactor = 1.0f;
-    shakeCountdown = 0;
-    shakeLength = 16;
+    // Each step adds its children above those of the steps before it.
+    setUpLookAndFeels();
+    createControls();
+    setUpMeters();
+    createTopBarButtons();
+    createPresetBar();
+    createPanelsAndHelpLine();
+    loadImages();
+    createKnobLookAndFeels();
 
+    updateVisibility();
+    startFollowingTheProcessor();
+    setDesignSize();
+
+    // The saved zoom applies from the start, whether or not the host ever sets a scale.
+    setScaleFactor (hostScaleFactor);
+
+    initInteractiveHelp();
+}
+
+void NimbraNimbraAudioProcessorEditor3::setUpLookAndFeels()
+{
     setLookAndFeel (&mainLookAndFeel);
 
+    // The preset arrows sit beside the combo box and the buttons: same colours.
     for (int id : { (int) juce::TextButton::buttonColourId, (int) juce::TextButton::buttonOnColourId, (int) juce::ComboBox::outlineColourId })
         iconLookAndFeel.setColour (id, mainLookAndFeel.findColour (id));
+}
 
+void NimbraNimbraAudioProcessorEditor3::createControls()
+{
+    auto& p = nimbraProcessor;
     const auto knobs = SuperAudioComponent::nameAndValueBelow;
+    const auto switches = SuperAudioComponent::nameBelow;
+
     registerCustomSlider (inputSlider, p.paramInput, knobs);
     registerCustomSlider (outputSlider, p.paramOutput, knobs);
     registerCustomSlider (lowCutSlider, p.paramLowCut, knobs);
@@ -38,9 +80,9 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
     registerCustomSlider (shimmerAmountSlider, p.paramShimmerAmount, knobs);
     registerCustomSlider (shimmerDelaySlider, p.paramShimmerDelay, knobs);
     registerCustomSlider (shimmerPitchSlider, p.paramShimmerPitch, knobs);
-    registerCustomSlider (feedSlider, p.paramFeed, SuperAudioComponent::nameBelow);
-    registerCustomSlider (engineSlider, p.paramEngine, SuperAudioComponent::nameBelow);
-    registerCustomSlider (droneFrequencySlider, p.paramDroneFrequency, SuperAudioComponent::nameBelow);
+    registerCustomSlider (feedSlider, p.paramFeed, switches);
+    registerCustomSlider (engineSlider, p.paramEngine, switches);
+    registerCustomSlider (droneFrequencySlider, p.paramDroneFrequency, switches);
 
     // Each slider carries its parameter's identifier, so help and gestures can find it.
     for (auto* s : getAllSliders())
@@ -61,22 +103,28 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
         if (auto* box = getAudioComponentForComponent (s))
         {
             box->setLabelFont (labelFont);
-            box->setLabelFontHeight (15.0f);
+            box->setLabelFontHeight (controlLabelFontHeight);
         }
     }
+}
 
+void NimbraNimbraAudioProcessorEditor3::setUpMeters()
+{
+    auto& p = nimbraProcessor;
     meterAnimator.meters.add (&p.inputMeter);
     meterAnimator.meters.add (&p.outputMeter);
     addAndMakeVisible (p.inputMeter);
     addAndMakeVisible (p.outputMeter);
 
     for (auto* meter : meterAnimator.meters)
-        meter->setRefreshRate (62.5);
+        meter->setRefreshRate (meterRefreshRateHz);
 
-    meterAnimator.startTimer (16);
+    meterAnimator.startTimer (meterFrameMilliseconds);
 
-    p.inputMeter.setColours (juce::Colour (0, 207, 254).withAlpha (0.75f), juce::Colours::red.withAlpha (0.75f), juce::Colours::black.withAlpha (0.0f));
-    p.outputMeter.setColours (juce::Colour (169, 71, 198).withAlpha (0.75f), juce::Colours::red.withAlpha (0.75f), juce::Colours::black.withAlpha (0.0f));
+    const auto overColour = juce::Colours::red.withAlpha (meterAlpha);
+    const auto backgroundColour = juce::Colours::black.withAlpha (0.0f);
+    p.inputMeter.setColours (inputMeterColour.withAlpha (meterAlpha), overColour, backgroundColour);
+    p.outputMeter.setColours (outputMeterColour.withAlpha (meterAlpha), overColour, backgroundColour);
 
     for (auto* meter : { &p.inputMeter, &p.outputMeter })
     {
@@ -84,10 +132,13 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
         meter->setInvertedMode (false);
         meter->setDisplayText (false);
     }
+}
 
+void NimbraNimbraAudioProcessorEditor3::createTopBarButtons()
+{
     settingsButton = std::make_unique<juce::TextButton> ("Settings");
     tutorialButton = std::make_unique<juce::TextButton> ("Tutorial");
-    bypassButton = std::make_unique<juce::TextButton> (p.paramBypass->getNameForDisplay());
+    bypassButton = std::make_unique<juce::TextButton> (nimbraProcessor.paramBypass->getNameForDisplay());
 
     for (auto* b : { settingsButton.get(), tutorialButton.get() })
     {
@@ -95,16 +146,20 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
         b->addListener (this);
     }
 
-    registerToggle (bypassButton.get(), p.paramBypass, false, SuperAudioComponent::noLabels);
+    registerToggle (bypassButton.get(), nimbraProcessor.paramBypass, false, SuperAudioComponent::noLabels);
     bypassButton->setColour (juce::TextButton::buttonOnColourId, juce::Colours::red);
 
+    // Tutorial, Settings and Bypass read as one segmented group.
     settingsButton->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
     tutorialButton->setConnectedEdges (juce::Button::ConnectedOnRight);
     bypassButton->setConnectedEdges (juce::Button::ConnectedOnLeft);
+}
 
+void NimbraNimbraAudioProcessorEditor3::createPresetBar()
+{
     presetComboBox = std::make_unique<juce::ComboBox>();
-    presetComboBox->addItem (p.getDefaultPresetString(), 1);
-    presetComboBox->setSelectedId (1, juce::dontSendNotification);
+    presetComboBox->addItem (nimbraProcessor.getDefaultPresetString(), defaultPresetItemId);
+    presetComboBox->setSelectedId (defaultPresetItemId, juce::dontSendNotification);
     presetComboBox->setLookAndFeel (&mainLookAndFeel);
     presetComboBox->addListener (this);
     addAndMakeVisible (*presetComboBox);
@@ -119,44 +174,55 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
         addAndMakeVisible (b);
     }
 
-    previousPresetButton->setButtonText (juce::String::charToString ((juce::juce_wchar) 0xf0d9));
-    nextPresetButton->setButtonText (juce::String::charToString ((juce::juce_wchar) 0xf0da));
+    previousPresetButton->setButtonText (juce::String::charToString (FontAwesomeIcons::caretLeft));
+    nextPresetButton->setButtonText (juce::String::charToString (FontAwesomeIcons::caretRight));
     previousPresetButton->setConnectedEdges (juce::Button::ConnectedOnRight);
     nextPresetButton->setConnectedEdges (juce::Button::ConnectedOnLeft);
+}
 
+void NimbraNimbraAudioProcessorEditor3::createPanelsAndHelpLine()
+{
     aboutComponent = std::make_unique<AboutComponent>();
     aboutComponent->logo = loadImage (BinaryData::LogoNimbraNimbra2_png, BinaryData::LogoNimbraNimbra2_pngSize);
     aboutComponent->badge = loadImage (BinaryData::NoAI_png, BinaryData::NoAI_pngSize);
     addChildComponent (*aboutComponent);
     aboutComponent->addChangeListener (this);
 
-    helpComponent = std::make_unique<InteractiveHelpComponent> (p, *this, juce::String::fromUTF8 (BinaryData::NimbraNimbraHelp_xml, BinaryData::NimbraNimbraHelp_xmlSize), false, false);
+    const auto helpText = juce::String::fromUTF8 (BinaryData::NimbraNimbraHelp_xml, BinaryData::NimbraNimbraHelp_xmlSize);
+    helpComponent = std::make_unique<InteractiveHelpComponent> (nimbraProcessor, *this, helpText, false, false);
     addAndMakeVisible (*helpComponent);
 
     helpLabel = std::make_unique<LabelWithAutoScrolling>();
     addAndMakeVisible (*helpLabel);
     helpLabel->getInnerLabel().setColour (juce::Label::textColourId, juce::Colours::white);
 
-    tutorialComponent = std::make_unique<TutorialComponent> (p);
+    tutorialComponent = std::make_unique<TutorialComponent> (nimbraProcessor);
     addChildComponent (*tutorialComponent);
     tutorialComponent->addChangeListener (this);
+}
 
+void NimbraNimbraAudioProcessorEditor3::loadImages()
+{
     logoImage = loadImage (BinaryData::Logo_png, BinaryData::Logo_pngSize);
     contestLogoImage = loadImage (BinaryData::LogoArdentDC26_png, BinaryData::LogoArdentDC26_pngSize);
     backgroundImage = loadImage (BinaryData::Background_png, BinaryData::Background_pngSize);
     pedalImage = loadImage (BinaryData::BackgroundPedal_png, BinaryData::BackgroundPedal_pngSize);
+}
 
-    auto strip = [] (const void* data, int size, int frames, float scale)
+void NimbraNimbraAudioProcessorEditor3::createKnobLookAndFeels()
+{
+    // Vertical film strips; the scale sets how much of its box each image fills.
+    auto strip = [] (const void* data, int size, int frames, float imageScale)
     {
-        return std::make_unique<StripSliderLookAndFeel> (loadImage (data, size), frames, true, scale);
+        return std::make_unique<StripSliderLookAndFeel> (loadImage (data, size), frames, true, imageScale);
     };
 
-    bigKnobLookAndFeel = strip (BinaryData::Knob256x256128_png, BinaryData::Knob256x256128_pngSize, 128, 0.65f);
-    mediumKnobLookAndFeel = strip (BinaryData::Knob160x160128_png, BinaryData::Knob160x160128_pngSize, 128, 0.75f);
-    smallKnobLookAndFeel = strip (BinaryData::Knob128x128128_png, BinaryData::Knob128x128128_pngSize, 128, 0.65f);
-    tinyKnobLookAndFeel = strip (BinaryData::SmallKnob364x64128_png, BinaryData::SmallKnob364x64128_pngSize, 128, 0.65f);
-    feedSwitchLookAndFeel = strip (BinaryData::switchs_metal64_png, BinaryData::switchs_metal64_pngSize, 2, 0.6f);
-    engineSwitchLookAndFeel = strip (BinaryData::switchs_colour_metal64_png, BinaryData::switchs_colour_metal64_pngSize, 4, 0.6f);
+    bigKnobLookAndFeel = strip (BinaryData::Knob256x256128_png, BinaryData::Knob256x256128_pngSize, knobImageFrames, 0.65f);
+    mediumKnobLookAndFeel = strip (BinaryData::Knob160x160128_png, BinaryData::Knob160x160128_pngSize, knobImageFrames, 0.75f);
+    smallKnobLookAndFeel = strip (BinaryData::Knob128x128128_png, BinaryData::Knob128x128128_pngSize, knobImageFrames, 0.65f);
+    tinyKnobLookAndFeel = strip (BinaryData::SmallKnob364x64128_png, BinaryData::SmallKnob364x64128_pngSize, knobImageFrames, 0.65f);
+    feedSwitchLookAndFeel = strip (BinaryData::switchs_metal64_png, BinaryData::switchs_metal64_pngSize, feedSwitchFrames, 0.6f);
+    engineSwitchLookAndFeel = strip (BinaryData::switchs_colour_metal64_png, BinaryData::switchs_colour_metal64_pngSize, engineSwitchFrames, 0.6f);
 
     shimmerPitchSlider->setLookAndFeel (bigKnobLookAndFeel.get());
 
@@ -171,22 +237,25 @@ NimbraNimbraAudioProcessorEditor3::NimbraNimbraAudioProcessorEditor3 (NimbraNimb
 
     feedSlider->setLookAndFeel (feedSwitchLookAndFeel.get());
     engineSlider->setLookAndFeel (engineSwitchLookAndFeel.get());
+}
 
-    updateVisibility();
+void NimbraNimbraAudioProcessorEditor3::startFollowingTheProcessor()
+{
     gameControllerManager.addListener (this);
 
+    // The preset bar offers the save items and marks changes with a star in the box.
+    constexpr bool saveItems = true, starInComboBox = true, proposeName = true, deleteItem = false;
     startAutomation();
-    startPresetsHandling (nullptr, nullptr, presetComboBox.get(), true, true, true, false);
+    startPresetsHandling (nullptr, nullptr, presetComboBox.get(), saveItems, starInComboBox, proposeName, deleteItem);
+}
 
-    const auto backgroundHeight = backgroundImage.isValid() ? backgroundImage.getHeight() : 980;
-    const auto backgroundWidth = backgroundImage.isValid() ? backgroundImage.getWidth() : 1920;
-    designHeight = juce::roundToInt (1000.0 * backgroundHeight / backgroundWidth) + 2 * barHeight;
+void NimbraNimbraAudioProcessorEditor3::setDesignSize()
+{
+    // The main area keeps the background's proportions; the bars add their own height.
+    const auto backgroundWidth = backgroundImage.isValid() ? backgroundImage.getWidth() : fallbackBackgroundWidth;
+    const auto backgroundHeight = backgroundImage.isValid() ? backgroundImage.getHeight() : fallbackBackgroundHeight;
+    designHeight = juce::roundToInt ((double) designWidth * backgroundHeight / backgroundWidth) + 2 * barHeight;
     setSize (designWidth, designHeight);
-
-    // The saved zoom applies from the start, whether or not the host ever sets a scale.
-    setScaleFactor (hostScaleFactor);
-
-    initInteractiveHelp();
 }
 
 NimbraNimbraAudioProcessorEditor3::~NimbraNimbraAudioProcessorEditor3()

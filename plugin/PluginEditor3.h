@@ -84,7 +84,19 @@ private:
         float x, y;
     };
 
+    // Construction steps, in the constructor's order.
+    void setUpLookAndFeels();
+    void createControls();
+    void setUpMeters();
+    void createTopBarButtons();
+    void createPresetBar();
+    void createPanelsAndHelpLine();
+    void loadImages();
+    void createKnobLookAndFeels();
+    void startFollowingTheProcessor();
+    void setDesignSize();
     void initInteractiveHelp();
+
     void stepEngine();
     void toggleFeed();
     void randomise();

@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 #include "PluginEditor3.h"
 
+#include <variant>
+
 using namespace juce::kavo;
 
 NimbraNimbraAudioProcessor::NimbraNimbraAudioProcessor() :
@@ -33,9 +35,88 @@ juce::File NimbraNimbraAudioProcessor::getSettingsFile() const
     return getSettingsFolder().getChildFile ("settings.prefs");
 }
 
+namespace
+{
+using Processor = NimbraNimbraAudioProcessor;
+
+/** What a change of the parameter asks of the audio thread. */
+enum class Update
+{
+    processing, // updateProcessing()
+    reverb, // updateReverbProcessing()
+    both,
+    none // a per-user setting, read where it is used
+};
+
+/** Where the parameter lives: in the host's list (and the state), or in the settings file. */
+enum class Scope
+{
+    host,
+    settings
+};
+
+// The member each parameter is kept in; its type is the parameter's kind (linear, logarithmic,
+// toggle or choice) and picks the class that is made for it.
+using Slot = std::variant<CustomAudioParameterFloat * Processor::*,
+                          CustomAudioParameterDoubleLog * Processor::*,
+                          CustomAudioParameterBool * Processor::*,
+                          CustomAudioParameterChoice * Processor::*>;
+
+constexpr const char* engineNames[] = { engineColours[0].name, engineColours[1].name, engineColours[2].name, engineColours[3].name };
+constexpr const char* zoomNames[] = { "60 %", "75 %", "80 %", "90 %", "100 %", "110 %", "125 %", "150 %" };
+
+struct ParameterRow
+{
+    Slot slot;
+    const char* identifier;
+    const char* name; // the host's name
+    const char* displayName; // the editor's caption (none for settings)
+    double minimum, maximum; // real units (unused by toggles and choices)
+    double defaultValue, initialValue; // real units, 0/1 for toggles, an index for choices
+    const char* unit;
+    Update update;
+    Scope scope = Scope::host;
+    bool offAtMinimum = false; // the lowest value reads "OFF"
+    const char* const* choices = nullptr;
+    int numChoices = 0;
+};
+
+// The host parameters in the order hosts see them, then the two settings.
+const ParameterRow parameterTable[] = {
+    { &Processor::paramInput, "INPUT", "Input", "INPUT", -80.0, 80.0, 0.0, 0.0, "dB", Update::processing, Scope::host, true },
+    { &Processor::paramOutput, "OUTPUT", "Output", "OUTPUT", -60.0, 60.0, 0.0, 0.0, "dB", Update::processing, Scope::host, true },
+    { &Processor::paramFeed, "FEED", "Feed Input", "FEED", 0.0, 1.0, 1.0, 1.0, "", Update::processing },
+    { &Processor::paramDecay, "DECAY", "Decay", "DECAY", 0.0, 100.0, 50.0, 50.0, "%", Update::reverb },
+    { &Processor::paramTone, "TONE", "Tone", "TONE", -100.0, 100.0, 0.0, 0.0, "%", Update::reverb },
+    { &Processor::paramMix, "MIX", "Mix", "MIX", 0.0, 100.0, 50.0, 100.0, "%", Update::processing },
+    { &Processor::paramExciter, "EXCIT", "Exciter", "EXCITER", -100.0, 100.0, 0.0, 0.0, "%", Update::processing },
+    { &Processor::paramChaos, "CHAOS", "Chaos", "CHAOS", 0.0, 100.0, 0.0, 0.0, "%", Update::both },
+    { &Processor::paramShimmerAmount, "SHIMAMT", "Shimmer Amount", "SHIMMER", 0.0, 100.0, 50.0, 10.0, "%", Update::reverb },
+    { &Processor::paramShimmerDelay, "SHIMDLY", "Shimmer Delay", "DELAY", Processor::shortestShimmerDelay, Processor::longestShimmerDelay, 1800.0, 1800.0, "ms", Update::reverb },
+    { &Processor::paramShimmerPitch, "SHIMP", "Shimmer Pitch", "PITCH", -12.0, 12.0, 0.0, 10.0, "st.", Update::reverb },
+    { &Processor::paramLowCut, "LC", "Low-Cut", "LOW CUT", 10.0, 1000.0, 50.0, 50.0, "Hz", Update::processing },
+    { &Processor::paramHighCut, "HC", "High-Cut", "HIGH CUT", 0.1, 22.0, 14.0, 14.0, "kHz", Update::processing },
+    { &Processor::paramEngine, "ENGINE", "Engine", "ENGINE", 0.0, 3.0, 2.0, 2.0, "", Update::both, Scope::host, false, engineNames, (int) std::size (engineNames) },
+    { &Processor::paramDroneFrequency, "DRONEF", "Frequency", "Frequency", 32.7, 110.0, 60.0, 60.0, "Hz", Update::processing },
+    { &Processor::paramDroneSmoothing, "DRONES", "Smooth Time", "Smooth Time", 10.0, 30000.0, 1000.0, 1000.0, "ms", Update::processing },
+    { &Processor::paramBypass, "BYPASS", "Bypass", "Bypass", 0.0, 1.0, 0.0, 0.0, "", Update::processing },
+    { &Processor::paramZoom, "ZOOM", "Zoom factor", nullptr, 0.0, 7.0, 4.0, 4.0, "", Update::none, Scope::settings, false, zoomNames, (int) std::size (zoomNames) },
+    { &Processor::paramReset, "RESET", "Reset Delay Lines", nullptr, 0.0, 1.0, 0.0, 0.0, "", Update::none, Scope::settings },
+};
+
+// Every parameter is version 1, neither a meta parameter nor inverted, and automatable.
+constexpr int versionHint = 1;
+constexpr bool isMeta = false;
+constexpr bool isAutomatable = true;
+constexpr bool isInverted = false;
+
+constexpr const char* offText = "OFF";
+constexpr const char* onText = "ON";
+} // namespace
+
 void NimbraNimbraAudioProcessor::addParameters()
 {
-    const auto standard = getStandardCallback();
+    const auto processingCallback = getStandardCallback();
     const auto reverbCallback = [this]
     {
         reverbUpdateRequested.store (true);
@@ -47,57 +128,63 @@ void NimbraNimbraAudioProcessor::addParameters()
         reverbUpdateRequested.store (true);
         presetModified.store (true);
     };
-    const auto wrapper = wrapperType;
 
-    auto addFloat = [&] (const char* id, const char* name, const char* display, float lo, float hi, float def, float init, std::function<void()> cb, const char* unit)
+    const auto callbackFor = [&] (Update update) -> std::function<void()>
     {
-        auto* p = new CustomAudioParameterFloat (id, name, display, lo, hi, def, init, std::move (cb), unit, wrapper, 1, false, true, false);
-        addParameter (p);
-        return p;
-    };
-    auto addLog = [&] (const char* id, const char* name, const char* display, double lo, double hi, double def, double init, std::function<void()> cb, const char* unit)
-    {
-        auto* p = new CustomAudioParameterDoubleLog (id, name, display, lo, hi, def, init, std::move (cb), unit, wrapper, 1, false, true, false);
-        addParameter (p);
-        return p;
-    };
-    auto addBool = [&] (const char* id, const char* name, const char* display, bool def, bool init, std::function<void()> cb)
-    {
-        auto* p = new CustomAudioParameterBool (id, name, display, def, init, std::move (cb), "OFF", "ON", wrapper, 1, false, true, false);
-        addParameter (p);
-        return p;
+        switch (update)
+        {
+            case Update::processing:
+                return processingCallback;
+            case Update::reverb:
+                return reverbCallback;
+            case Update::both:
+                return bothCallback;
+            case Update::none:
+                break;
+        }
+
+        return nullptr;
     };
 
-    paramInput = addFloat ("INPUT", "Input", "INPUT", -80.0f, 80.0f, 0.0f, 0.0f, standard, "dB");
-    paramOutput = addFloat ("OUTPUT", "Output", "OUTPUT", -60.0f, 60.0f, 0.0f, 0.0f, standard, "dB");
-    paramFeed = addBool ("FEED", "Feed Input", "FEED", true, true, standard);
+    for (const auto& row : parameterTable)
+    {
+        const auto callback = callbackFor (row.update);
+        const auto isSetting = row.scope == Scope::settings;
+        CustomAudioParameterGeneral* made = nullptr;
 
-    paramInput->setTextAtMinimum (true, "OFF");
-    paramOutput->setTextAtMinimum (true, "OFF");
+        std::visit (
+            [&] (auto slot)
+            {
+                using Kind = std::remove_pointer_t<std::remove_reference_t<decltype (this->*slot)>>;
+                Kind* parameter = nullptr;
 
-    paramDecay = addFloat ("DECAY", "Decay", "DECAY", 0.0f, 100.0f, 50.0f, 50.0f, reverbCallback, "%");
-    paramTone = addFloat ("TONE", "Tone", "TONE", -100.0f, 100.0f, 0.0f, 0.0f, reverbCallback, "%");
-    paramMix = addFloat ("MIX", "Mix", "MIX", 0.0f, 100.0f, 50.0f, 100.0f, standard, "%");
-    paramExciter = addFloat ("EXCIT", "Exciter", "EXCITER", -100.0f, 100.0f, 0.0f, 0.0f, standard, "%");
-    paramChaos = addFloat ("CHAOS", "Chaos", "CHAOS", 0.0f, 100.0f, 0.0f, 0.0f, bothCallback, "%");
-    paramShimmerAmount = addFloat ("SHIMAMT", "Shimmer Amount", "SHIMMER", 0.0f, 100.0f, 50.0f, 10.0f, reverbCallback, "%");
-    paramShimmerDelay = addFloat ("SHIMDLY", "Shimmer Delay", "DELAY", 200.0f, 3000.0f, 1800.0f, 1800.0f, reverbCallback, "ms");
-    paramShimmerPitch = addFloat ("SHIMP", "Shimmer Pitch", "PITCH", -12.0f, 12.0f, 0.0f, 10.0f, reverbCallback, "st.");
-    paramLowCut = addLog ("LC", "Low-Cut", "LOW CUT", 10.0, 1000.0, 50.0, 50.0, standard, "Hz");
-    paramHighCut = addLog ("HC", "High-Cut", "HIGH CUT", 0.1, 22.0, 14.0, 14.0, standard, "kHz");
+                if constexpr (std::is_same_v<Kind, CustomAudioParameterFloat>)
+                    parameter = new Kind (row.identifier, row.name, row.displayName, (float) row.minimum, (float) row.maximum, (float) row.defaultValue, (float) row.initialValue, callback, row.unit, wrapperType, versionHint, isMeta, isAutomatable, isInverted);
+                else if constexpr (std::is_same_v<Kind, CustomAudioParameterDoubleLog>)
+                    parameter = new Kind (row.identifier, row.name, row.displayName, row.minimum, row.maximum, row.defaultValue, row.initialValue, callback, row.unit, wrapperType, versionHint, isMeta, isAutomatable, isInverted);
+                else if constexpr (std::is_same_v<Kind, CustomAudioParameterBool>)
+                    parameter = isSetting ? new Kind (row.identifier, row.name, row.defaultValue != 0.0, row.initialValue != 0.0, callback, offText, onText, wrapperType, versionHint, isMeta, isAutomatable, isInverted)
+                                          : new Kind (row.identifier, row.name, row.displayName, row.defaultValue != 0.0, row.initialValue != 0.0, callback, offText, onText, wrapperType, versionHint, isMeta, isAutomatable, isInverted);
+                else
+                {
+                    const juce::StringArray choices (row.choices, row.numChoices);
+                    parameter = isSetting ? new Kind (row.identifier, row.name, choices, (int) row.defaultValue, (int) row.initialValue, callback, wrapperType, versionHint, isMeta, isAutomatable, isInverted)
+                                          : new Kind (row.identifier, row.name, row.displayName, choices, (int) row.defaultValue, (int) row.initialValue, callback, wrapperType, versionHint, isMeta, isAutomatable, isInverted);
+                }
 
-    paramEngine = new CustomAudioParameterChoice ("ENGINE", "Engine", "ENGINE", juce::StringArray { "Yellow", "Green", "Blue", "Purple" }, 2, 2, bothCallback, wrapper, 1, false, true, false);
-    addParameter (paramEngine);
+                this->*slot = parameter;
+                made = parameter;
+            },
+            row.slot);
 
-    paramDroneFrequency = addLog ("DRONEF", "Frequency", "Frequency", 32.7, 110.0, 60.0, 60.0, standard, "Hz");
-    paramDroneSmoothing = addLog ("DRONES", "Smooth Time", "Smooth Time", 10.0, 30000.0, 1000.0, 1000.0, standard, "ms");
-    paramBypass = addBool ("BYPASS", "Bypass", "Bypass", false, false, standard);
+        if (row.offAtMinimum)
+            made->setTextAtMinimum (true, offText);
 
-    paramZoom = new CustomAudioParameterChoice ("ZOOM", "Zoom factor", juce::StringArray { "60 %", "75 %", "80 %", "90 %", "100 %", "110 %", "125 %", "150 %" }, 4, 4, nullptr, wrapper, 1, false, true, false);
-    settingsParameters.add (paramZoom);
-
-    paramReset = new CustomAudioParameterBool ("RESET", "Reset Delay Lines", false, false, nullptr, "OFF", "ON", wrapper, 1, false, true, false);
-    settingsParameters.add (paramReset);
+        if (isSetting)
+            settingsParameters.add (made);
+        else
+            addParameter (made);
+    }
 }
 
 juce::AudioProcessorParameter* NimbraNimbraAudioProcessor::getBypassParameter() const
@@ -120,21 +207,19 @@ void NimbraNimbraAudioProcessor::init()
     mixMixer.setMixingRule (juce::kavo::DryWetMixer<float>::balanced);
     diffusionMixer.setMixingRule (juce::kavo::DryWetMixer<float>::balanced);
 
-    lowCutFilter.setType (3);
-    lowCutFilter.setResonance (0.70710677f);
-    lowCutPostFilter.setType (1);
-    highCutFilter.setType (0);
-    highCutFilter.setResonance (0.70710677f);
-    droneFrequencySmoother.setType (0);
+    lowCutFilter.setType (TPTFilterSVF<float>::highPass);
+    lowCutFilter.setResonance (butterworthResonance);
+    lowCutPostFilter.setType (TPTFilter1stOrder<float>::highPass);
+    highCutFilter.setType (TPTFilterSVF<float>::lowPass);
+    highCutFilter.setResonance (butterworthResonance);
+    droneFrequencySmoother.setType (TPTFilter1stOrder<float>::lowPass);
 
     diffuser.setBaseDelayValue (0.5f);
     diffuser.setFeedback (0.35f);
     diffuser.setNumberAPFs (6);
 
-    reverb.setInputDiffusion1 (0.64f);
-    reverb.setInputDiffusion2 (0.77f);
-    reverb.setDecayDiffusion1 (0.8f);
-    reverb.setDecayDiffusion2 (0.8f);
+    reverb.setVoicing (NimbraReverbV1::plateVoicing);
+    reverb.setLongestShimmerDelay (longestShimmerDelay);
 
     droneOscillator.setFrequency (60.0f);
     droneOscillator.setRiseFallTransformFactor (0.6f);
@@ -144,12 +229,12 @@ void NimbraNimbraAudioProcessor::init()
     droneModulator.setType (juce::kavo::LowFrequencyOscillator<float>::sine);
     droneModulator.setVolume (1.0f);
 
-    lowShelfFilter.setType (4);
-    lowShelfFilter.setResonance (0.70710677f);
-    lowShelfFilter.setCutoffFrequency (278.0f);
-    highShelfFilter.setType (5);
-    highShelfFilter.setResonance (0.70710677f);
-    highShelfFilter.setCutoffFrequency (3400.0f);
+    lowShelfFilter.setType (TPTFilterSVFPlus<float>::lowShelf);
+    lowShelfFilter.setResonance (butterworthResonance);
+    lowShelfFilter.setCutoffFrequency (lowShelfFrequency);
+    highShelfFilter.setType (TPTFilterSVFPlus<float>::highShelf);
+    highShelfFilter.setResonance (butterworthResonance);
+    highShelfFilter.setCutoffFrequency (highShelfFrequency);
 
     exciter.setSustain (0.0f);
 }
@@ -174,29 +259,10 @@ void NimbraNimbraAudioProcessor::updateProcessing()
 
     droneFrequencySmoother.setCutoffFrequency (1000.0f / (float) paramDroneSmoothing->value.load());
 
-    switch (paramEngine->index.load())
-    {
-        case 0:
-            lowShelfFilter.setGain (std::pow (10.0f, -0.3375f));
-            highShelfFilter.setGain (std::pow (10.0f, (0.0f + 0.45f * 4.0f) * 0.05f));
-            exciter.setAttack (0.0f);
-            break;
-        case 1:
-            lowShelfFilter.setGain (std::pow (10.0f, -0.45f));
-            highShelfFilter.setGain (std::pow (10.0f, (0.0f + 0.6f * 4.0f) * 0.05f));
-            exciter.setAttack (0.0f);
-            break;
-        case 2:
-            lowShelfFilter.setGain (0.64938164f);
-            highShelfFilter.setGain (1.1220185f);
-            exciter.setAttack (-0.5f);
-            break;
-        default:
-            lowShelfFilter.setGain (0.54638654f);
-            highShelfFilter.setGain (1.1748976f);
-            exciter.setAttack (-0.5f);
-            break;
-    }
+    const auto& colour = getEngineColour (paramEngine->index.load());
+    lowShelfFilter.setGain (colour.lowShelf.get());
+    highShelfFilter.setGain (colour.highShelf.get());
+    exciter.setAttack (colour.exciterAttack);
 
     const auto chaos = paramChaos->getNormalisedValue();
     diffusionMixer.setMixProportion (chaos * chaos * chaos);
@@ -241,7 +307,7 @@ void NimbraNimbraAudioProcessor::updateReverbProcessing()
 
     const auto engine = paramEngine->index.load();
     reverb.setEngine (engine);
-    reverb.setBandwidth (engine > 1 ? 0.5f : 0.95f);
+    reverb.setBandwidth (getEngineColour (engine).reverbBandwidth);
 
     reverb.setShimmerDiffusion (0.32f * c + 0.6f);
     reverb.setChaosAmount (c);

@@ -3,6 +3,7 @@
 #include <tervane_core/tervane_core.h>
 #include <tervane_algorithms/tervane_algorithms.h>
 
+#include "EngineColours.h"
 #include "NimbraNimbraMeter.h"
 #include "NimbraReverb.h"
 
@@ -32,6 +33,15 @@ public:
     double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
+    /** The resonance of a second-order Butterworth response, for every cut and shelf. */
+    static constexpr float butterworthResonance = 0.70710677f;
+    static constexpr float lowShelfFrequency = 278.0f;
+    static constexpr float highShelfFrequency = 3400.0f;
+
+    /** The SHIMDLY range, in milliseconds. */
+    static constexpr float shortestShimmerDelay = 200.0f;
+    static constexpr float longestShimmerDelay = 3000.0f;
+
     void updateProcessing() override;
     void init();
     void resetProcessing();
@@ -59,8 +69,16 @@ public:
     /** How many times a wet path that was no longer finite has been cleared. */
     int getNumWetPathRecoveries() const noexcept { return wetPathRecoveries.load(); }
 
-    NimbraNimbraVolumeMeter inputMeter { 44100 };
-    NimbraNimbraVolumeMeter outputMeter { 44100 };
+    // The level meters are Components, yet the processor owns them: they live as long as the
+    // processor, collect levels while no editor is open, and the editor only shows them.
+
+    /** The meters' sample FIFOs hold 8 x this many samples per channel (2 s at 48 kHz): they
+        only bridge the editor's 16 ms refreshes and stalls of its message thread. Eight times
+        44100 made them 2.8 MB each, the largest share of an instance's memory. */
+    static constexpr int meterCapacityBase = 12000;
+
+    NimbraNimbraVolumeMeter inputMeter { meterCapacityBase };
+    NimbraNimbraVolumeMeter outputMeter { meterCapacityBase };
 
     std::atomic<bool> impulseRequested { false };
     juce::Random random;

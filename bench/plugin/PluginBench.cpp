@@ -5,7 +5,9 @@
 
 #include "PluginProcessor.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <map>
 
 namespace
@@ -117,29 +119,92 @@ void BM_NimbraProcess (benchmark::State& state)
     runBlocks (state, *processor, sampleRate, blockSize, input, "nimbra");
 }
 
+/** Feeds the processor this many seconds of the input, looped. */
+void play (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input, double sampleRate, int blockSize, double seconds)
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    for (int done = 0; done < (int) (seconds * sampleRate); done += blockSize)
+    {
+        if (position + blockSize > input.getNumSamples())
+            position = 0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, input, ch, position, blockSize);
+
+        processor.processBlock (block, midi);
+        position += blockSize;
+    }
+}
+
+/** Noise at -10 dBFS on both channels: every line in the wet path keeps being written. */
+juce::AudioBuffer<float> makeNoise (double sampleRate, double seconds)
+{
+    juce::AudioBuffer<float> buffer (2, (int) (sampleRate * seconds));
+    juce::Random rng (11);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.55f * (rng.nextFloat() - 0.5f));
+
+    return buffer;
+}
+
+/** A panic reset (also what the non-finite guard and a host reset with RESET on run) after a
+    minute of heavy audio, when every ring has wrapped; between repetitions, enough audio to
+    wrap the longest ring again. As in a host, the processor is made on this thread and
+    processes and resets on another one (the meters then leave their clearing to the editor). */
 void BM_NimbraResetProcessing (benchmark::State& state)
 {
-    const auto sampleRate = 48000.0;
+    const auto sampleRate = (double) state.range (0);
     auto processor = std::make_unique<NimbraNimbraAudioProcessor>();
     applySetting (*processor, Setting::heavy);
-    processor->prepareToPlay (sampleRate, 512);
+    const auto noise = makeNoise (sampleRate, 1.0);
 
-    auto warmup = makeInput (sampleRate, 3.0, false);
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
+    auto onAudioThread = [] (auto&& work)
+    {
+        std::thread audio (work);
+        audio.join();
+    };
+
+    onAudioThread ([&]
+                   {
+                       processor->prepareToPlay (sampleRate, 512);
+                       play (*processor, noise, sampleRate, 512, 60.0); });
 
     for (auto _ : state)
     {
-        state.PauseTiming();
-        for (int pos = 0; pos + 512 <= 48000; pos += 512)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, warmup, ch, pos, 512);
-            processor->processBlock (block, midi);
-        }
-        state.ResumeTiming();
+        double seconds = 0.0;
 
-        processor->resetProcessing();
+        onAudioThread ([&]
+                       {
+                           const auto start = std::chrono::steady_clock::now();
+                           processor->resetProcessing();
+                           seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+                           play (*processor, noise, sampleRate, 512, NimbraNimbraAudioProcessor::longestShimmerDelay / 1000.0 + 1.0); });
+
+        state.SetIterationTime (seconds);
+    }
+}
+
+/** Resident memory one instance adds: created, prepared and fed a minute of heavy audio. */
+void BM_NimbraMemory (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+
+    for (auto _ : state)
+    {
+        const auto before = residentMegabytes();
+        auto processor = std::make_unique<NimbraNimbraAudioProcessor>();
+        applySetting (*processor, Setting::heavy);
+        processor->prepareToPlay (sampleRate, 512);
+        const auto prepared = residentMegabytes();
+
+        play (*processor, makeNoise (sampleRate, 1.0), sampleRate, 512, 60.0);
+        state.counters["rss_prepared_MB"] = prepared - before;
+        state.counters["rss_after_60s_MB"] = residentMegabytes() - before;
     }
 }
 
@@ -192,9 +257,11 @@ void nimbraArguments (benchmark::internal::Benchmark* b)
 
 } // namespace
 
+// Memory first, while the heap still holds nothing that a later instance could reuse.
+BENCHMARK (BM_NimbraMemory)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->ArgName ("rate")->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_NimbraProcess)->Apply (nimbraArguments)->ArgNames ({ "rate", "block", "heavy", "silent" })->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 BENCHMARK (BM_DragonflyPlate)->Args ({ 48000, 512 })->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond)->MinTime (1.0);
-BENCHMARK (BM_NimbraResetProcessing)->Unit (benchmark::kMicrosecond)->Iterations (20);
+BENCHMARK (BM_NimbraResetProcessing)->Arg (48000)->Arg (96000)->ArgName ("rate")->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (10);
 
 /** Collects the real-time factors so the ratio to the peer can be printed at the end. */
 class RatioReporter : public benchmark::ConsoleReporter

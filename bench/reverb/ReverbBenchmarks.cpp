@@ -25,10 +25,7 @@ void reverbStereoShimmer (benchmark::State& state)
 {
     auto reverb = std::make_unique<NimbraReverbV1>();
     reverb->prepare (sampleRate, blockSize, 2);
-    reverb->setInputDiffusion1 (0.64f);
-    reverb->setInputDiffusion2 (0.77f);
-    reverb->setDecayDiffusion1 (0.8f);
-    reverb->setDecayDiffusion2 (0.8f);
+    reverb->setVoicing (NimbraReverbV1::plateVoicing);
     reverb->setDecay (0.85f);
     reverb->setShimmerAmount (0.8f);
     reverb->setShimmerDiffusion (0.5f);

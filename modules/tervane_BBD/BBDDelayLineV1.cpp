@@ -61,6 +61,11 @@ void BBDDelayLineV1::setSmoothingTime (bool shouldBeEnabled, float milliseconds)
     delaySmoother.setCutoffFrequency (1000.0 / (double) milliseconds);
 }
 
+void BBDDelayLineV1::setMaximumDelayInSamples (int maximumDelay) noexcept
+{
+    storage.setMaximumDelayInSamples (juce::jlimit (0, capacity, maximumDelay));
+}
+
 void BBDDelayLineV1::prepare (double newSampleRate, int maximumBlockSize, int newNumChannels)
 {
     numChannels = newNumChannels;

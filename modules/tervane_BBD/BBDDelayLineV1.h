@@ -25,6 +25,10 @@ public:
     /** The delay glides through a one-pole low-pass at 1000 / milliseconds Hz. */
     void setSmoothingTime (bool shouldBeEnabled, float milliseconds);
 
+    /** Sizes the storage for delays up to this many samples (at most the construction's
+        capacity), from the next prepare() on. */
+    void setMaximumDelayInSamples (int maximumDelay) noexcept;
+
     void prepare (double newSampleRate, int maximumBlockSize, int newNumChannels);
     void reset();
 

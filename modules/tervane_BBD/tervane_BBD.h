@@ -12,6 +12,8 @@
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/
 
+// The bucket-brigade delay chip as a delay line. Uses tervane_dsp's lines and filters only.
+
 #pragma once
 #define TERVANE_BBD_H_INCLUDED
 

@@ -73,6 +73,8 @@ void BBDDelayEffect::prepare (double newSampleRate, int maximumBlockSize, int ne
     sampleRate = newSampleRate;
     numChannels = newNumChannels;
 
+    const auto longest = juce::jmin (longestDelaySeconds, maximumDelaySeconds) * sampleRate;
+    delayLine.setMaximumDelayInSamples ((int) std::ceil (longest) + juce::kavo::DelayLine<float>::interpolationMargin);
     delayLine.prepare (sampleRate, maximumBlockSize, numChannels);
     lowPass.prepare (sampleRate, maximumBlockSize, numChannels);
     highPass.prepare (sampleRate, maximumBlockSize, numChannels);

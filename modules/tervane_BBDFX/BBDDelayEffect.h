@@ -21,6 +21,10 @@ public:
     /** Sets the clock to stages / (2 x seconds); seconds must be above 0. */
     void setDelayTime (double seconds);
 
+    /** The longest delay time the owner will set: from the next prepare() on, the line holds
+        that much at the running rate instead of the maximum at the maximum rate. */
+    void setLongestDelayTime (double seconds) noexcept { longestDelaySeconds = seconds; }
+
     void setFeedbackValue (float newFeedback);
     void setLowPassCutoffFrequency (double hz, bool enabled);
     void setHighPassCutoffFrequency (double hz, bool enabled);
@@ -77,6 +81,7 @@ private:
     double sampleRate = 44100.0;
     int numChannels = 1;
     double maximumSampleRate, maximumDelaySeconds;
+    double longestDelaySeconds = maximumDelaySeconds;
     double delayTime = 0.3;
     float feedbackValue = 0.0f;
     bool lowPassEnabled = true, highPassEnabled = true, feedInputEnabled = true;

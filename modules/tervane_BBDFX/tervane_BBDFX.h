@@ -12,6 +12,9 @@
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/
 
+// The bucket-brigade delay effect around the chip model: clock, filters, compander, noise
+// and output limit. Uses tervane_BBD and tervane_algorithms.
+
 #pragma once
 #define TERVANE_BBDFX_H_INCLUDED
 

@@ -21,4 +21,9 @@ void AllPassFilter::setDelay (float newDelayInSamples)
     delayLine.setDelay (newDelayInSamples);
 }
 
+void AllPassFilter::setMaximumDelayInSamples (int maximumDelay) noexcept
+{
+    delayLine.setMaximumDelayInSamples (jlimit (0, maximumDelayInSamples, maximumDelay));
+}
+
 } // namespace juce::kavo

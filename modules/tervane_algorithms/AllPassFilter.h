@@ -20,7 +20,16 @@ public:
     /** Delay in samples; a change glides with a 10 ms slew. */
     void setDelay (float newDelayInSamples);
 
+    /** Sizes the section for delays up to this many samples (at most the construction's
+        capacity), from the next prepare() on. */
+    void setMaximumDelayInSamples (int maximumDelay) noexcept;
+
     void setCoefficient (float newCoefficient) noexcept { coefficient = newCoefficient; }
+
+    using Line = DelayLineSlew<float, DelayLineInterpolationTypes::Lagrange3rd>;
+
+    /** The line, for an owner that runs settled sections directly (see DelayLine). */
+    Line& getLine() noexcept { return delayLine; }
     float getCoefficient() const noexcept { return coefficient; }
 
     /** Returns the section's output for one sample of a channel (not limited). */
@@ -33,7 +42,7 @@ public:
     }
 
 private:
-    DelayLineSlew<float, DelayLineInterpolationTypes::Lagrange3rd> delayLine { maximumDelayInSamples };
+    Line delayLine { maximumDelayInSamples };
     float coefficient = 0.5f;
 
     JUCE_LEAK_DETECTOR (AllPassFilter)

@@ -2,8 +2,14 @@ namespace juce::kavo
 {
 
 CombFilter::CombFilter (int maximumDelayInSamples) :
-    delayLine (maximumDelayInSamples)
+    delayLine (maximumDelayInSamples),
+    capacity (maximumDelayInSamples)
 {
+}
+
+void CombFilter::setMaximumDelayInSamples (int maximumDelay) noexcept
+{
+    delayLine.setMaximumDelayInSamples (jlimit (0, capacity, maximumDelay));
 }
 
 void CombFilter::prepare (double sampleRate, int maximumBlockSize, int numChannels)

@@ -17,6 +17,10 @@ public:
     /** Delay in samples; the read glides towards it. */
     void setDelay (float newDelayInSamples);
 
+    /** Sizes the line for delays up to this many samples (at most the construction's
+        capacity), from the next prepare() on. */
+    void setMaximumDelayInSamples (int maximumDelay) noexcept;
+
     /** Where a channel's read glide stands now, in samples. */
     double getCurrentDelay (int channel) const noexcept { return delayLine.getSlewedDelay (channel); }
 
@@ -33,6 +37,7 @@ public:
 
 private:
     DelayLineSlew<float, DelayLineInterpolationTypes::Lagrange3rd> delayLine;
+    int capacity;
     std::vector<float> states;
 
     JUCE_LEAK_DETECTOR (CombFilter)

@@ -27,8 +27,15 @@ void DiffuserV2::prepare (double newSampleRate, int maximumBlockSize, int newNum
     applySettings();
     previousOutput.resize ((size_t) jmax (0, newNumChannels));
 
-    for (auto* section : sections)
-        section->prepare (newSampleRate, maximumBlockSize, newNumChannels);
+    // A section's delay glides between delays the settings gave it, so the longest of them,
+    // plus the interpolation's reach, is all its ring must hold.
+    for (int m = 0; m < maximumNumberOfSections; ++m)
+    {
+        const auto inUse = m < numberOfSections;
+        const auto longest = inUse ? (int) std::ceil (getSectionDelay (m, numberOfSections)) + DelayLine<float>::interpolationMargin : 0;
+        sections[m]->setMaximumDelayInSamples (longest);
+        sections[m]->prepare (newSampleRate, maximumBlockSize, newNumChannels);
+    }
 
     reset();
 }
@@ -48,6 +55,9 @@ void DiffuserV2::process (dsp::AudioBlock<float> block)
 
     const auto channelsToProcess = jmin ((int) block.getNumChannels(), numChannels);
     const auto numSamples = block.getNumSamples();
+
+    if (channelsToProcess == 2 && processStereoDirectly (block.getChannelPointer (0), block.getChannelPointer (1), (int) numSamples))
+        return;
 
     for (int ch = 0; ch < channelsToProcess; ++ch)
     {
@@ -70,28 +80,96 @@ void DiffuserV2::process (dsp::AudioBlock<float> block)
     }
 }
 
+bool DiffuserV2::processStereoDirectly (float* left, float* right, int numSamples) noexcept
+{
+    struct Section
+    {
+        float* left;
+        float* right;
+        int size, index, delay;
+        float coefficient;
+    };
+
+    std::array<Section, maximumNumberOfSections> running;
+
+    for (int m = 0; m < numberOfSections; ++m)
+    {
+        auto& line = sections.getUnchecked (m)->getLine();
+
+        if (line.getNumChannels() < 2 || ! line.canBeRunDirectly())
+            return false;
+
+        running[(size_t) m] = { line.getRingForDirectAccess (0), line.getRingForDirectAccess (1), line.getTotalSize(), line.getWriteIndex(), (int) line.getDelay(), sections.getUnchecked (m)->getCoefficient() };
+    }
+
+    auto yLeft = previousOutput[0];
+    auto yRight = previousOutput[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto vLeft = left[i] + feedback * yLeft;
+        auto vRight = right[i] + feedback * yRight;
+
+        for (int m = 0; m < numberOfSections; ++m)
+        {
+            auto& s = running[(size_t) m];
+            auto readIndex = s.index + s.delay;
+
+            if (readIndex >= s.size)
+                readIndex -= s.size;
+
+            // The section's all-pass: read what the delay gives, output it less g times the
+            // input, store the input plus g times the output; the limit keeps the loop bounded.
+            const auto outLeft = s.left[readIndex] - s.coefficient * vLeft;
+            const auto outRight = s.right[readIndex] - s.coefficient * vRight;
+            s.left[s.index] = vLeft + s.coefficient * outLeft;
+            s.right[s.index] = vRight + s.coefficient * outRight;
+            vLeft = jlimit (-1.0f, 1.0f, outLeft);
+            vRight = jlimit (-1.0f, 1.0f, outRight);
+
+            if (--s.index < 0)
+                s.index += s.size;
+        }
+
+        yLeft = vLeft;
+        yRight = vRight;
+        left[i] = yLeft;
+        right[i] = yRight;
+    }
+
+    previousOutput[0] = yLeft;
+    previousOutput[1] = yRight;
+
+    for (int m = 0; m < numberOfSections; ++m)
+        sections.getUnchecked (m)->getLine().advanceAfterDirectAccess (numSamples);
+
+    return true;
+}
+
 void DiffuserV2::applySettings()
 {
     settingsChanged = false;
     const auto n = numberOfSections;
+
+    for (int m = 0; m < n; ++m)
+    {
+        sections[m]->setCoefficient (diffusion);
+        sections[m]->setDelay (getSectionDelay (m, n));
+    }
+}
+
+float DiffuserV2::getSectionDelay (int m, int n) const noexcept
+{
     const auto fs = (float) sampleRate;
 
     if (n == 1)
-    {
-        sections[0]->setCoefficient (diffusion);
-        sections[0]->setDelay (baseDelay * fs);
-        return;
-    }
+        return baseDelay * fs;
 
     // Section lengths spread from half to twice the base delay, scaled by the distribution
     // factor (at 0 every section gets the base delay).
-    for (int m = 0; m < n; ++m)
-    {
-        const auto exponent = 2.0f * (float) m / (float) (n - 1) - 1.0f;
-        const auto spread = jlimit (0.001f, 1.0f, baseDelay * std::pow (2.0f, exponent));
-        sections[m]->setCoefficient (diffusion);
-        sections[m]->setDelay (((spread - baseDelay) * distributionFactor + baseDelay) * fs);
-    }
+    const auto exponent = 2.0f * (float) m / (float) (n - 1) - 1.0f;
+    const auto spread = jlimit (0.001f, 1.0f, baseDelay * std::pow (2.0f, exponent));
+    return ((spread - baseDelay) * distributionFactor + baseDelay) * fs;
 }
 
 } // namespace juce::kavo

@@ -6,8 +6,10 @@ namespace juce::kavo
 /** A chain of up to 48 long all-pass sections with feedback from the chain's output to its
     input and a hard limit to [-1, 1] after every section.
 
-    All 48 sections are built at construction and their memory is sized in prepare(), whatever
-    the number in use; sections beyond that number are neither processed nor touched.
+    All 48 sections are built at construction. prepare() gives the sections in use rings for
+    the delays the settings then ask for, and the others none: settings changed later that
+    need longer delays are limited to the prepared rings until the next prepare(). Sections
+    beyond the number in use are neither processed nor touched.
 */
 class DiffuserV2
 {
@@ -34,6 +36,13 @@ public:
 
 private:
     void applySettings();
+
+    /** Both channels at once, straight on the sections' rings: for a stereo block while every
+        section in use reads at a settled, whole-sample delay. Same result as sample by sample. */
+    bool processStereoDirectly (float* left, float* right, int numSamples) noexcept;
+
+    /** The delay the settings give section m of n, in samples. */
+    float getSectionDelay (int m, int n) const noexcept;
 
     OwnedArray<AllPassFilter> sections;
     std::vector<float> previousOutput;

@@ -57,7 +57,8 @@ void TransientShaper::process (dsp::AudioBlock<float> block)
         for (size_t ch = 0; ch < numChannels; ++ch)
             peak = jmax (peak, std::abs (block.getSample ((int) ch, (int) i)));
 
-        const auto level = 0.51814f * std::pow (peak, 0.1717f);
+        // pow (0, x) is 0: silence needs no library call.
+        const auto level = peak > 0.0f ? 0.51814f * std::pow (peak, 0.1717f) : 0.0f;
         const auto attackDetector = attackFilter (level);
         const auto sustainDetector = sustainFilter (level);
 
@@ -65,6 +66,11 @@ void TransientShaper::process (dsp::AudioBlock<float> block)
         const auto sustain = sustainRamp.getNextValue (0);
 
         const auto gainDb = 124.0f * attack * attackDetector + 92.0f * sustain * sustainDetector;
+
+        // With both amounts at 0 (the usual case) the gain is exactly 1: nothing to do.
+        if (gainDb == 0.0f)
+            continue;
+
         const auto gain = gainDb > -100.0f ? std::pow (10.0f, 0.05f * gainDb) : 0.0f;
 
         for (size_t ch = 0; ch < numChannels; ++ch)

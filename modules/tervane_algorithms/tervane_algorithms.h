@@ -12,6 +12,10 @@
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/
 
+// Algorithms built from the building blocks: diffusers and the chaos comb, the phase-vocoder
+// pitch shifter, transient shaper, tone filter and the BBD compander. They may use
+// tervane_dsp and JUCE's audio modules; nothing here knows a plug-in or a window.
+
 #pragma once
 #define TERVANE_ALGORITHMS_H_INCLUDED
 

@@ -12,6 +12,11 @@
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/
 
+// The plug-in framework: parameter classes, the processor base with its state, presets and
+// settings, and the editor base with its controls, help and look-and-feel base. It may use
+// JUCE's processor and GUI modules and tervane_dsp (for the meter); it never includes a
+// plug-in's own classes.
+
 #pragma once
 #define TERVANE_CORE_H_INCLUDED
 
@@ -40,5 +45,12 @@
 #include "gui/SuperAudioComponent.h"
 #include "gui/LabelWithAutoScrolling.h"
 #include "gui/MasterAnimator.h"
+#include "gui/ControlValueMapping.h"
+#include "gui/ControlBinding.h"
+#include "gui/ControlBindingRegistry.h"
+#include "gui/SliderValueBubble.h"
+#include "gui/PresetBarMenu.h"
+#include "gui/PresetNavigator.h"
+#include "gui/PresetSaveFlow.h"
 #include "gui/SuperAudioProcessorEditor.h"
 #include "gui/InteractiveHelpComponent.h"

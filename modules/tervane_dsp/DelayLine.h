@@ -34,9 +34,11 @@ struct Thiran
     with the loop seam faded out when freezing starts; after unfreezing, new input is
     cross-faded back in over 10000 writes.
 
-    The ring length is fixed at construction. The ring is allocated zeroed by the system in
-    prepare(), and reset() only clears it when something was written since, so a large line
-    that is never used costs neither resident memory nor reset time.
+    The ring length is set at construction and may be lowered (or raised again) before a
+    prepare() by an owner that knows the longest delay it will ask for; a line that can freeze
+    keeps its length, since a frozen line plays its whole ring. prepare() allocates the ring and
+    writes every page of it, so processing never commits memory; reset() only clears it when
+    something was written since.
 */
 template <typename SampleType, typename InterpolationType = DelayLineInterpolationTypes::Linear>
 class DelayLine
@@ -46,8 +48,20 @@ public:
         DelayLine (0) {}
 
     explicit DelayLine (int maximumDelayInSamples) :
-        totalSize (jmax (4, maximumDelayInSamples + 2))
+        totalSize (jmax (4, maximumDelayInSamples + 2)),
+        requestedSize (totalSize)
     {
+    }
+
+    /** Samples a ring needs beyond the longest delay read from it: the widest interpolation
+        window reaches three samples past the delay. */
+    static constexpr int interpolationMargin = 4;
+
+    /** Sets the ring for delays up to this many samples; takes effect at the next prepare(),
+        which is where the ring is allocated. */
+    void setMaximumDelayInSamples (int maximumDelayInSamples) noexcept
+    {
+        requestedSize = jmax (4, maximumDelayInSamples + 2);
     }
 
     DelayLine (DelayLine&&) noexcept = default;
@@ -89,9 +103,14 @@ public:
         sampleRate = newSampleRate;
         const auto channels = (size_t) jmax (0, numChannels);
 
-        if (channels != numRingChannels)
+        if (totalSize != requestedSize)
         {
-            // Zeroed by the system: pages of a ring that is never written stay unbacked.
+            totalSize = requestedSize;
+            setDelay (delay); // clamped to the new length
+        }
+
+        if (channels != numRingChannels || totalSize != ringSize)
+        {
             // Rings start on different cache sets: page-aligned rings read at equal offsets
             // (the diffuser's sections, both channels of a line) would otherwise compete for
             // the same few cache lines.
@@ -99,8 +118,16 @@ public:
             const auto lineSize = (size_t) 64 / sizeof (SampleType);
             ringStride = ((size_t) totalSize + lineSize - 1) / lineSize * lineSize + lineSize;
             ringOffset = (size_t) (ringsAllocated.fetch_add (1) % 61u) * lineSize;
-            bufferData.allocate ((channels * ringStride + ringOffset) * sizeof (SampleType));
+            const auto numBytes = (channels * ringStride + ringOffset) * sizeof (SampleType);
+            bufferData.allocate (numBytes);
+
+            // The system hands out zero pages that are backed only on their first write: write
+            // them all now, so that processing never takes a page fault.
+            if (bufferData.get() != nullptr)
+                std::memset (bufferData.get(), 0, numBytes);
+
             numRingChannels = bufferData.get() != nullptr ? channels : 0;
+            ringSize = totalSize;
             bufferClear = true;
         }
 
@@ -170,6 +197,50 @@ public:
 
     bool isFrozen() const noexcept { return frozen; }
 
+    //==============================================================================
+    // Direct access, for an owner that runs a tight loop over its lines: while a line reads at
+    // a whole-sample delay with no freeze or unfreeze fade running, a push followed by a pop
+    // writes the ring at the write index and reads it that many places further up, every
+    // channel at the same index. The owner does that on the rings itself, then tells the line
+    // how many samples went by.
+
+    /** Whether the line now reads exactly at a whole-sample delay and only stores what it is
+        given (no freeze, no unfreeze fade). */
+    bool canBeRunDirectly() const noexcept
+    {
+        if (frozen || (SampleType) delayInt + delayFrac != delay || delay != std::floor (delay))
+            return false;
+
+        for (auto remaining : unfreezeCounter)
+            if (remaining != 0)
+                return false;
+
+        return true;
+    }
+
+    SampleType* getRingForDirectAccess (int channel) const noexcept { return getRing (channel); }
+    int getWriteIndex() const noexcept { return writePos.empty() ? 0 : writePos[0]; }
+
+    /** After the owner has written and read numSamples samples of every channel directly. */
+    void advanceAfterDirectAccess (int numSamples) noexcept
+    {
+        for (size_t ch = 0; ch < writePos.size(); ++ch)
+        {
+            for (auto* index : { &writePos[ch], &readPos[ch] })
+            {
+                *index -= numSamples % totalSize;
+
+                if (*index < 0)
+                    *index += totalSize;
+            }
+
+            advancesSinceClear[ch] = jmin (totalSize, advancesSinceClear[ch] + numSamples);
+        }
+
+        if (numSamples > 0)
+            bufferClear = false;
+    }
+
     /** Writes one sample. A positive writeOffset writes that many places ahead of the write
         index; a frozen line keeps its contents but still moves its write index. */
     virtual void pushSample (int channel, SampleType sample, int writeOffset = -1, bool updateWritePointer = true)
@@ -215,6 +286,19 @@ public:
             setDelay (delayInSamples);
 
         return readAndAdvance (channel, updateReadPointer);
+    }
+
+    /** The sample an integer delay of `delayInSamples` reads (0 … totalSize - 1), without
+        moving the read index or changing the stored delay: the extra taps of a line, with the
+        same result as popSample (channel, delayInSamples, false) at a fraction of its cost. */
+    SampleType peekSample (int channel, int delayInSamples) const noexcept
+    {
+        auto index = readPos[(size_t) channel] + delayInSamples;
+
+        if (index >= totalSize)
+            index -= totalSize;
+
+        return getRing (channel)[index];
     }
 
     int getTotalSize() const noexcept { return totalSize; }
@@ -293,6 +377,18 @@ protected:
         }
         else if constexpr (std::is_same_v<InterpolationType, DelayLineInterpolationTypes::Lagrange3rd>)
         {
+            // A whole-sample delay ends up at a fraction of exactly 2 (shifted twice), where the
+            // polynomial reduces to the third sample of the window: read just that one.
+            if (delayFrac == SampleType (2))
+            {
+                auto index = readPos[ch] + delayInt + 2;
+
+                if (index >= totalSize)
+                    index -= totalSize;
+
+                return channelRing[index];
+            }
+
             auto index1 = readPos[ch] + delayInt;
             auto index2 = index1 + 1;
             auto index3 = index1 + 2;
@@ -395,6 +491,8 @@ protected:
     SampleType delay = 0, delayFrac = 0;
     int delayInt = 0;
     int totalSize = 4;
+    int requestedSize = 4; // the length the next prepare() gives the ring
+    int ringSize = 0; // the length the ring was allocated for
     SampleType thiranAlpha = 0;
     SampleType lagrangeFrac = SampleType (-1);
     SampleType thiranFrac = SampleType (-1);

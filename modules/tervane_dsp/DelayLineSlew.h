@@ -36,6 +36,16 @@ public:
     /** Where a channel's read glide stands now, in samples. */
     double getSlewedDelay (int channel) const noexcept { return slewFilter.getState (channel); }
 
+    /** As the base's, and only once every channel's glide has arrived. */
+    bool canBeRunDirectly() const noexcept
+    {
+        for (int ch = 0; ch < Base::getNumChannels(); ++ch)
+            if (slewFilter.getState (ch) != (double) this->delay)
+                return false;
+
+        return Base::canBeRunDirectly();
+    }
+
     void prepare (double newSampleRate, int maximumBlockSize, int numChannels) override
     {
         slewFilter.prepare (newSampleRate, maximumBlockSize, numChannels);

@@ -77,6 +77,15 @@ void DryWetMixer<SampleType>::pushDrySamples (dsp::AudioBlock<const SampleType> 
         const auto* input = drySamples.getChannelPointer ((size_t) ch);
         auto* output = bufferDry.getWritePointer (ch);
 
+        // Without a wet latency to match the dry path is the input itself: the line (whose
+        // zero delay returns the sample just pushed) is skipped. A latency set later starts
+        // its line from silence.
+        if (dryDelayLine.getDelay() == (SampleType) 0)
+        {
+            FloatVectorOperations::copyWithMultiply (output, input, gain, numSamples);
+            continue;
+        }
+
         for (int i = 0; i < numSamples; ++i)
         {
             dryDelayLine.pushSample (ch, input[i], -1, true);

@@ -1,6 +1,30 @@
 namespace juce::kavo
 {
 
+namespace
+{
+/** -cos (a) for a phase a in 0 … 2 pi, good to a few parts in 10^9: as cos (a - pi), folded
+    to 0 … pi/2 and a Taylor series there, instead of a library call per sample. */
+inline double negatedCosine (double a) noexcept
+{
+    constexpr auto pi = MathConstants<double>::pi;
+    constexpr auto halfPi = MathConstants<double>::halfPi;
+
+    auto x = std::abs (a - pi);
+    auto sign = 1.0;
+
+    if (x > halfPi)
+    {
+        x = pi - x;
+        sign = -1.0;
+    }
+
+    const auto x2 = x * x;
+    const auto series = 1.0 + x2 * (-1.0 / 2.0 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0 + x2 * (-1.0 / 3628800.0 + x2 * (1.0 / 479001600.0))))));
+    return sign * series;
+}
+} // namespace
+
 template <typename SampleType>
 LowFrequencyOscillator<SampleType>::LowFrequencyOscillator()
 {
@@ -90,7 +114,7 @@ SampleType LowFrequencyOscillator<SampleType>::getNextSample (int channel)
     switch (type)
     {
         case sine:
-            y = (SampleType) -std::cos (a);
+            y = (SampleType) negatedCosine (a);
             break;
 
         case triangle:

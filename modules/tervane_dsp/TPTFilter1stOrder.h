@@ -11,6 +11,8 @@ class TPTFilter1stOrder
 public:
     enum TPTFilterType
     {
+        // The filter classes number their types differently (high-pass is 3 in TPTFilterSVF, 2 in
+        // TPTFilterSVFPlus, 1 in TPTFilter1stOrder): callers pass these names, never numbers.
         lowPass = 0,
         highPass = 1,
         allPass = 2,

@@ -12,6 +12,12 @@
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/
 
+// The maker's DSP building blocks: small value classes with prepare/reset/process (delay
+// lines, smoothed values, TPT and IIR filters, LFO and noise, dry/wet mixer, FFT engines,
+// ballistics, vector helpers). They may use JUCE's audio basics and dsp modules, nothing of
+// ours. The one exception is the volume meter: it is a Component, which is why this module
+// depends on juce_gui_basics at all.
+
 #pragma once
 #define TERVANE_DSP_H_INCLUDED
 

@@ -1,5 +1,7 @@
 #include "ClapPluginInstance.h"
 
+#include "ClapText.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -8,83 +10,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 namespace tervane::clap
 {
 
-namespace
-{
-// Set while a change that came from the host is applied, so that it is not echoed back.
-thread_local bool applyingHostChange = false;
-
-// Set while a state chunk is loaded: the host reads the new values after the load.
-thread_local bool loadingState = false;
-
-enum MainThreadRequest : uint32_t
-{
-    requestRescanValues = 1u << 0,
-    requestCheckInfo = 1u << 1,
-    requestCheckLatency = 1u << 2,
-    requestMarkDirty = 1u << 3,
-    requestFlush = 1u << 4
-};
-
-void copyString (char* destination, size_t capacity, const juce::String& text)
-{
-    if (capacity == 0)
-        return;
-
-    std::memset (destination, 0, capacity);
-    text.copyToUTF8 (destination, capacity);
-}
-
-int ignoreXErrors (::Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-/** Keeps X errors from reaching whatever handler the host installed, e.g. for a parent
-        window the host destroyed before it told us to let go of it.
-    */
-struct ScopedXErrorTrap
-{
-    ScopedXErrorTrap() :
-        previous (juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreXErrors)) {}
-
-    ~ScopedXErrorTrap()
-    {
-        syncDisplay();
-        juce::X11Symbols::getInstance()->xSetErrorHandler (previous);
-    }
-
-    static void syncDisplay()
-    {
-        if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
-            if (auto* display = windowSystem->getDisplay())
-                juce::X11Symbols::getInstance()->xSync (display, False);
-    }
-
-    XErrorHandler previous;
-};
-} // namespace
-
 std::atomic<int> ClapPluginInstance::numInstances { 0 };
-
-//==============================================================================
-double ClapPluginInstance::Parameter::toHostValue (float normalised) const noexcept
-{
-    if (numSteps > 1)
-        return (double) juce::roundToInt (juce::jlimit (0.0f, 1.0f, normalised) * (float) (numSteps - 1));
-
-    return (double) normalised;
-}
-
-float ClapPluginInstance::Parameter::toNormalised (double hostValue) const noexcept
-{
-    if (! std::isfinite (hostValue))
-        hostValue = 0.0;
-
-    if (numSteps > 1)
-        return (float) juce::jlimit (0.0, 1.0, std::round (hostValue) / (double) (numSteps - 1));
-
-    return (float) juce::jlimit (0.0, 1.0, hostValue);
-}
 
 //==============================================================================
 ClapPluginInstance::ClapPluginInstance (const clap_host* h, const clap_plugin_descriptor* descriptor) :
@@ -120,15 +46,15 @@ ClapPluginInstance::~ClapPluginInstance()
 {
     if (runtime != nullptr)
     {
-        if (editorWrapper != nullptr)
-            guiDestroy();
+        guiExtension.reset();
 
         if (active.load())
             deactivate();
 
+        bridge.reset();
+
         if (processor != nullptr)
         {
-            processor->removeListener (this);
             processor->setPlayHead (nullptr);
             const juce::MessageManagerLock mmLock;
             processor.reset();
@@ -157,9 +83,10 @@ bool ClapPluginInstance::init()
         return host->get_extension != nullptr ? host->get_extension (host, id) : nullptr;
     };
 
-    hostParams = static_cast<const clap_host_params*> (getExt (ids::params));
-    hostState = static_cast<const clap_host_state*> (getExt (ids::state));
-    hostGui = static_cast<const clap_host_gui*> (getExt (ids::gui));
+    const auto* hostParams = static_cast<const clap_host_params*> (getExt (ids::params));
+    const auto* hostState = static_cast<const clap_host_state*> (getExt (ids::state));
+    const auto* hostGui = static_cast<const clap_host_gui*> (getExt (ids::gui));
+    HostLoopAccess loopAccess;
     loopAccess.host = host;
     loopAccess.timers = static_cast<const clap_host_timer_support*> (getExt (ids::timerSupport));
     loopAccess.fds = static_cast<const clap_host_posix_fd_support*> (getExt (ids::posixFdSupport));
@@ -186,54 +113,10 @@ bool ClapPluginInstance::init()
         return false;
 
     processor->setPlayHead (this);
-    latencyReportedToHost = processor->getLatencySamples();
-    buildParameterList();
     buildPortConfigs();
-    processor->addListener (this);
+    bridge = std::make_unique<ClapParameterBridge> (*processor, host, hostParams, hostState);
+    guiExtension = std::make_unique<ClapGuiExtension> (*processor, host, hostGui);
     return true;
-}
-
-void ClapPluginInstance::buildParameterList()
-{
-    const auto* bypass = processor->getBypassParameter();
-    const auto& params = processor->getParameters();
-
-    parameters.clear();
-    idToIndex.clear();
-
-    for (auto* p : params)
-    {
-        Parameter entry;
-        entry.parameter = p;
-
-        // The same id JUCE's VST3 client derives from the parameter identifier, so that
-        // ids never depend on the parameter order.
-        juce::String identifier;
-
-        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            identifier = withId->getParameterID();
-        else
-            identifier = juce::String (p->getParameterIndex());
-
-        entry.id = (clap_id) ((uint32_t) identifier.hashCode() & 0x7fffffffu);
-
-        const auto steps = p->getNumSteps();
-
-        if ((p->isDiscrete() || p->isBoolean()) && steps >= 2 && steps <= 0x10000)
-            entry.numSteps = steps;
-
-        entry.isBypass = p == bypass;
-        entry.reportedName = p->getName (nameSize - 1);
-        idToIndex.emplace_back (entry.id, (int) parameters.size());
-        parameters.push_back (entry);
-    }
-
-    std::sort (idToIndex.begin(), idToIndex.end());
-
-    // Two identifiers with the same hash would make one of them unreachable.
-    jassert (std::adjacent_find (idToIndex.begin(), idToIndex.end(), [] (auto a, auto b)
-                                 { return a.first == b.first; })
-             == idToIndex.end());
 }
 
 void ClapPluginInstance::buildPortConfigs()
@@ -285,8 +168,7 @@ bool ClapPluginInstance::activate (double sampleRate, uint32_t, uint32_t maxFram
     processor->setRateAndBufferSizeDetails (sampleRate, maxBlockSize);
     processor->prepareToPlay (sampleRate, maxBlockSize);
 
-    // The host reads the latency while activating: this is the value it works with.
-    latencyReportedToHost = processor->getLatencySamples();
+    bridge->activated();
     active.store (true);
     return true;
 }
@@ -296,7 +178,7 @@ void ClapPluginInstance::deactivate()
     if (! active.exchange (false))
         return;
 
-    processing.store (false);
+    bridge->deactivated();
     processor->releaseResources();
 }
 
@@ -305,22 +187,14 @@ bool ClapPluginInstance::startProcessing()
     if (! active.load())
         return false;
 
-    processing.store (true);
+    bridge->processingStarted();
     return true;
 }
 
 void ClapPluginInstance::stopProcessing()
 {
-    processing.store (false);
-
-    // Events queued while processing were waiting for a next block that may now never
-    // come. This is the audio thread, where a flush may not be requested: the main
-    // thread asks for it.
-    if (outputFifo.getNumReady() > 0)
-    {
-        mainThreadRequests.fetch_or (requestFlush);
-        requestMainThreadCallback();
-    }
+    if (bridge != nullptr)
+        bridge->processingStopped();
 }
 
 void ClapPluginInstance::reset()
@@ -333,42 +207,6 @@ void ClapPluginInstance::reset()
 }
 
 //==============================================================================
-const ClapPluginInstance::Parameter* ClapPluginInstance::findParameter (clap_id id) const noexcept
-{
-    const auto it = std::lower_bound (idToIndex.begin(), idToIndex.end(), std::make_pair (id, 0));
-
-    if (it == idToIndex.end() || it->first != id)
-        return nullptr;
-
-    return &parameters[(size_t) it->second];
-}
-
-void ClapPluginInstance::applyEvent (const clap_event_header* header)
-{
-    if (header == nullptr || header->space_id != coreEventSpaceId || header->type != eventParamValue
-        || header->size < sizeof (clap_event_param_value))
-        return;
-
-    const auto* event = reinterpret_cast<const clap_event_param_value*> (header);
-    const auto* entry = findParameter (event->param_id);
-
-    if (entry == nullptr)
-        return;
-
-    auto* p = entry->parameter;
-    const auto newValue = entry->toNormalised (event->value);
-    const auto current = p->getValue();
-
-    // Hosts often resend unchanged values every block; those must not run the change
-    // callbacks again.
-    if (entry->numSteps > 1 ? entry->toHostValue (current) == entry->toHostValue (newValue) : current == newValue)
-        return;
-
-    const juce::ScopedValueSetter<bool> svs (applyingHostChange, true);
-    p->setValue (newValue);
-    p->sendValueChangedMessageToListeners (newValue);
-}
-
 clap_process_status ClapPluginInstance::process (const clap_process* pr)
 {
     if (pr == nullptr || processor == nullptr || ! active.load())
@@ -385,6 +223,10 @@ clap_process_status ClapPluginInstance::process (const clap_process* pr)
     uint32_t eventIndex = 0;
     uint32_t done = 0;
 
+    // Held for the whole call, as JUCE's VST3 client does, rather than once per slice between
+    // events. Changes applied under it notify the parameter listeners, which never wait for it.
+    const juce::ScopedLock sl (processor->getCallbackLock());
+
     const auto nextEventTime = [&]() -> uint32_t
     {
         const auto* h = events->get (events, eventIndex);
@@ -395,7 +237,7 @@ clap_process_status ClapPluginInstance::process (const clap_process* pr)
     {
         // Events due now take effect from this sample on.
         while (eventIndex < numEvents && nextEventTime() <= done)
-            applyEvent (events->get (events, eventIndex++));
+            bridge->applyEvent (events->get (events, eventIndex++));
 
         auto end = frames;
 
@@ -408,9 +250,9 @@ clap_process_status ClapPluginInstance::process (const clap_process* pr)
     }
 
     while (eventIndex < numEvents)
-        applyEvent (events->get (events, eventIndex++));
+        bridge->applyEvent (events->get (events, eventIndex++));
 
-    drainOutputEvents (pr->out_events);
+    bridge->sendQueuedEvents (pr->out_events);
     return processContinue;
 }
 
@@ -439,7 +281,6 @@ void ClapPluginInstance::runProcessor (const clap_audio_buffer* in, clap_audio_b
     }
 
     {
-        const juce::ScopedLock sl (processor->getCallbackLock());
         juce::AudioBuffer<float> view (workBuffer.getArrayOfWritePointers(), channels, len);
 
         if (processor->isSuspended())
@@ -511,185 +352,6 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ClapPluginInstance::getPositio
 }
 
 //==============================================================================
-void ClapPluginInstance::pushOutputEvent (uint16_t type, int parameterIndex, float normalised)
-{
-    if (parameterIndex < 0 || parameterIndex >= (int) parameters.size())
-        return;
-
-    {
-        const juce::SpinLock::ScopedLockType sl (producerLock);
-        const auto scope = outputFifo.write (1);
-
-        if (scope.blockSize1 > 0)
-            outputEvents[(size_t) scope.startIndex1] = { type, (uint32_t) parameterIndex, parameters[(size_t) parameterIndex].toHostValue (normalised) };
-    }
-
-    requestFlushIfIdle();
-}
-
-void ClapPluginInstance::drainOutputEvents (const clap_output_events* out)
-{
-    // A host may flush from its main thread while the audio thread processes: one of
-    // them drains, the other leaves the events for the next call.
-    const juce::SpinLock::ScopedTryLockType sl (consumerLock);
-
-    if (! sl.isLocked())
-        return;
-
-    while (outputFifo.getNumReady() > 0)
-    {
-        const auto scope = outputFifo.read (1);
-
-        if (scope.blockSize1 <= 0)
-            break;
-
-        const auto& e = outputEvents[(size_t) scope.startIndex1];
-
-        if (out == nullptr || out->try_push == nullptr)
-            continue;
-
-        const auto& entry = parameters[e.parameterIndex];
-
-        if (e.type == eventParamValue)
-        {
-            clap_event_param_value event {};
-            event.header = { (uint32_t) sizeof (event), 0, coreEventSpaceId, eventParamValue, 0 };
-            event.param_id = entry.id;
-            event.note_id = -1;
-            event.port_index = -1;
-            event.channel = -1;
-            event.key = -1;
-            event.value = e.value;
-            out->try_push (out, &event.header);
-        }
-        else
-        {
-            clap_event_param_gesture event {};
-            event.header = { (uint32_t) sizeof (event), 0, coreEventSpaceId, e.type, 0 };
-            event.param_id = entry.id;
-            out->try_push (out, &event.header);
-        }
-    }
-}
-
-void ClapPluginInstance::requestFlushIfIdle()
-{
-    // While processing, the next block carries the events anyway.
-    if (processing.load())
-        return;
-
-    if (hostParams != nullptr && hostParams->request_flush != nullptr)
-        hostParams->request_flush (host);
-}
-
-void ClapPluginInstance::requestMainThreadCallback()
-{
-    if (host->request_callback != nullptr)
-        host->request_callback (host);
-}
-
-void ClapPluginInstance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
-{
-    if (applyingHostChange || loadingState)
-        return;
-
-    pushOutputEvent (eventParamValue, index, newValue);
-}
-
-void ClapPluginInstance::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
-{
-    if (! loadingState)
-        pushOutputEvent (eventParamGestureBegin, index, 0.0f);
-}
-
-void ClapPluginInstance::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
-{
-    if (! loadingState)
-        pushOutputEvent (eventParamGestureEnd, index, 0.0f);
-}
-
-void ClapPluginInstance::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
-{
-    // May come from any thread; the host is told on its main thread. Processors raise
-    // these flags liberally (after every state or preset load): the main thread tells the
-    // host only what really changed, as JUCE's VST3 client does.
-    uint32_t requests = 0;
-
-    if (details.parameterInfoChanged || details.programChanged)
-        requests |= requestRescanValues;
-
-    if (details.parameterInfoChanged)
-        requests |= requestCheckInfo;
-
-    if (details.latencyChanged)
-        requests |= requestCheckLatency;
-
-    // Parameter changes mark the host's project dirty by themselves; anything else must say
-    // so. (A program change follows a state or preset load, which must not dirty a project.)
-    if (details.nonParameterStateChanged)
-        requests |= requestMarkDirty;
-
-    if (requests != 0)
-    {
-        mainThreadRequests.fetch_or (requests);
-        requestMainThreadCallback();
-    }
-}
-
-void ClapPluginInstance::onMainThread()
-{
-    if (runtime != nullptr)
-        runtime->eventLoop->handleMainThreadCallback (host);
-
-    const auto requests = mainThreadRequests.exchange (0);
-
-    if (hostParams != nullptr && hostParams->rescan != nullptr)
-    {
-        uint32_t flags = 0;
-
-        if ((requests & requestRescanValues) != 0)
-            flags |= paramRescanValues | paramRescanText;
-
-        if ((requests & requestCheckInfo) != 0 && updateReportedNames())
-            flags |= paramRescanInfo | paramRescanText;
-
-        if (flags != 0)
-            hostParams->rescan (host, flags);
-    }
-
-    if ((requests & requestMarkDirty) != 0 && hostState != nullptr && hostState->mark_dirty != nullptr)
-        hostState->mark_dirty (host);
-
-    // A new latency only reaches the host through a restart while active, and a restart
-    // drops the audio: only for a latency other than the one the host works with.
-    if ((requests & requestCheckLatency) != 0 && active.load() && processor != nullptr
-        && processor->getLatencySamples() != latencyReportedToHost && host->request_restart != nullptr)
-        host->request_restart (host);
-
-    if ((requests & requestFlush) != 0 && outputFifo.getNumReady() > 0 && hostParams != nullptr
-        && hostParams->request_flush != nullptr)
-        hostParams->request_flush (host);
-}
-
-bool ClapPluginInstance::updateReportedNames()
-{
-    auto changed = false;
-
-    for (auto& entry : parameters)
-    {
-        auto name = entry.parameter->getName (nameSize - 1);
-
-        if (name != entry.reportedName)
-        {
-            entry.reportedName = std::move (name);
-            changed = true;
-        }
-    }
-
-    return changed;
-}
-
-//==============================================================================
 uint32_t ClapPluginInstance::audioPortCount (bool isInput) const
 {
     return (processor != nullptr && processor->getBusCount (isInput) > 0) ? 1u : 0u;
@@ -756,111 +418,6 @@ bool ClapPluginInstance::selectPortConfig (clap_id configId)
 }
 
 //==============================================================================
-uint32_t ClapPluginInstance::parameterCount() const
-{
-    return (uint32_t) parameters.size();
-}
-
-bool ClapPluginInstance::parameterInfo (uint32_t index, clap_param_info* info) const
-{
-    if (info == nullptr || index >= parameters.size())
-        return false;
-
-    const auto& entry = parameters[index];
-    auto* p = entry.parameter;
-
-    std::memset (info, 0, sizeof (*info));
-    info->id = entry.id;
-    info->flags = 0;
-
-    if (p->isAutomatable())
-        info->flags |= paramIsAutomatable;
-
-    if (entry.numSteps > 1)
-    {
-        info->flags |= paramIsStepped;
-
-        if (! p->isBoolean())
-            info->flags |= paramIsEnum;
-    }
-
-    if (entry.isBypass)
-        info->flags |= paramIsBypass;
-
-    info->cookie = nullptr;
-    copyString (info->name, sizeof (info->name), p->getName (nameSize - 1));
-    copyString (info->module, sizeof (info->module), {});
-    info->min_value = 0.0;
-    info->max_value = entry.numSteps > 1 ? (double) (entry.numSteps - 1) : 1.0;
-    info->default_value = entry.toHostValue (p->getDefaultValue());
-    return true;
-}
-
-bool ClapPluginInstance::parameterValue (clap_id id, double* value) const
-{
-    const auto* entry = findParameter (id);
-
-    if (entry == nullptr || value == nullptr)
-        return false;
-
-    *value = entry->toHostValue (entry->parameter->getValue());
-    return true;
-}
-
-bool ClapPluginInstance::valueToText (clap_id id, double value, char* buffer, uint32_t capacity) const
-{
-    const auto* entry = findParameter (id);
-
-    if (entry == nullptr || buffer == nullptr || capacity == 0)
-        return false;
-
-    auto* p = entry->parameter;
-    auto text = p->getText (entry->toNormalised (value), (int) capacity - 1);
-    const auto label = p->getLabel();
-
-    if (label.isNotEmpty() && entry->numSteps <= 1 && text.containsAnyOf ("0123456789"))
-        text << " " << label;
-
-    copyString (buffer, capacity, text);
-    return true;
-}
-
-bool ClapPluginInstance::textToValue (clap_id id, const char* text, double* value) const
-{
-    const auto* entry = findParameter (id);
-
-    if (entry == nullptr || text == nullptr || value == nullptr)
-        return false;
-
-    auto* p = entry->parameter;
-    auto input = juce::String::fromUTF8 (text).trim();
-    const auto label = p->getLabel();
-
-    // Accept the text value_to_text made, unit included.
-    if (label.isNotEmpty() && input.endsWithIgnoreCase (label))
-        input = input.dropLastCharacters (label.length()).trim();
-
-    *value = entry->toHostValue (p->getValueForText (input));
-    return true;
-}
-
-void ClapPluginInstance::flush (const clap_input_events* in, const clap_output_events* out)
-{
-    if (processor == nullptr)
-        return;
-
-    if (in != nullptr && in->size != nullptr && in->get != nullptr)
-    {
-        const auto n = in->size (in);
-
-        for (uint32_t i = 0; i < n; ++i)
-            applyEvent (in->get (in, i));
-    }
-
-    drainOutputEvents (out);
-}
-
-//==============================================================================
 bool ClapPluginInstance::saveState (const clap_ostream* stream)
 {
     if (processor == nullptr || stream == nullptr || stream->write == nullptr)
@@ -916,24 +473,13 @@ bool ClapPluginInstance::loadState (const clap_istream* stream)
     if (chunk.getDataSize() == 0)
         return false;
 
-    {
-        const juce::ScopedValueSetter<bool> svs (loadingState, true);
-        processor->setStateInformation (chunk.getData(), (int) chunk.getDataSize());
-    }
-
-    if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan (host, paramRescanValues | paramRescanText);
-
+    bridge->loadProcessorState (chunk.getData(), (int) chunk.getDataSize());
     return true;
 }
 
 uint32_t ClapPluginInstance::latency()
 {
-    if (processor == nullptr)
-        return 0;
-
-    latencyReportedToHost = processor->getLatencySamples();
-    return (uint32_t) juce::jmax (0, latencyReportedToHost);
+    return bridge != nullptr ? bridge->reportLatency() : 0;
 }
 
 uint32_t ClapPluginInstance::tail() const
@@ -956,163 +502,15 @@ uint32_t ClapPluginInstance::tail() const
 }
 
 //==============================================================================
-bool ClapPluginInstance::guiIsApiSupported (const char* api, bool isFloating) const
+void ClapPluginInstance::onMainThread()
 {
-    return processor != nullptr && processor->hasEditor() && ! isFloating && api != nullptr
-           && std::strcmp (api, ids::windowApiX11) == 0;
+    if (runtime != nullptr)
+        runtime->eventLoop->handleMainThreadCallback (host);
+
+    if (bridge != nullptr)
+        bridge->onMainThread();
 }
 
-bool ClapPluginInstance::guiCreate (const char* api, bool isFloating)
-{
-    if (! guiIsApiSupported (api, isFloating) || editorWrapper != nullptr)
-        return false;
-
-    const juce::MessageManagerLock mmLock;
-
-    editorWrapper = std::make_unique<ClapEditorWrapper> (*processor, [this] (int w, int h)
-                                                         {
-                                                             if (hostGui != nullptr && hostGui->request_resize != nullptr)
-                                                                 hostGui->request_resize (host, (uint32_t) w, (uint32_t) h); });
-
-    if (! editorWrapper->hasEditor())
-    {
-        editorWrapper.reset();
-        return false;
-    }
-
-    // Always, as JUCE's VST3 client does: an editor applies its own zoom in its scale,
-    // and hosts need not call set_scale at all.
-    editorWrapper->setEditorScale ((float) guiScale);
-    return true;
-}
-
-void ClapPluginInstance::guiDestroy()
-{
-    if (editorWrapper == nullptr)
-        return;
-
-    const juce::MessageManagerLock mmLock;
-    const ScopedXErrorTrap trap;
-
-    editorWrapper->setVisible (false);
-    editorWrapper->removeFromDesktop();
-    editorWrapper.reset();
-}
-
-bool ClapPluginInstance::guiSetScale (double scale)
-{
-    if (! std::isfinite (scale) || scale <= 0.0)
-        return false;
-
-    guiScale = scale;
-
-    if (editorWrapper != nullptr)
-    {
-        const juce::MessageManagerLock mmLock;
-        editorWrapper->setEditorScale ((float) scale);
-    }
-
-    return true;
-}
-
-bool ClapPluginInstance::guiGetSize (uint32_t* width, uint32_t* height)
-{
-    if (editorWrapper == nullptr || width == nullptr || height == nullptr)
-        return false;
-
-    const juce::MessageManagerLock mmLock;
-    const auto size = editorWrapper->getSizeToContainEditor();
-    *width = (uint32_t) size.getWidth();
-    *height = (uint32_t) size.getHeight();
-    return true;
-}
-
-bool ClapPluginInstance::guiCanResize()
-{
-    return editorWrapper != nullptr && editorWrapper->isEditorResizable();
-}
-
-bool ClapPluginInstance::guiGetResizeHints (clap_gui_resize_hints* hints)
-{
-    if (editorWrapper == nullptr || hints == nullptr)
-        return false;
-
-    const auto resizable = editorWrapper->isEditorResizable();
-    double ratio = 0.0;
-    const auto fixedRatio = editorWrapper->getAspectRatio (ratio);
-
-    hints->can_resize_horizontally = resizable;
-    hints->can_resize_vertically = resizable;
-    hints->preserve_aspect_ratio = resizable && fixedRatio;
-    hints->aspect_ratio_width = fixedRatio ? (uint32_t) juce::roundToInt (ratio * 10000.0) : 0;
-    hints->aspect_ratio_height = fixedRatio ? 10000u : 0;
-    return true;
-}
-
-bool ClapPluginInstance::guiAdjustSize (uint32_t* width, uint32_t* height)
-{
-    if (editorWrapper == nullptr || width == nullptr || height == nullptr)
-        return false;
-
-    const juce::MessageManagerLock mmLock;
-    auto w = (int) juce::jmin<uint32_t> (*width, 32768);
-    auto h = (int) juce::jmin<uint32_t> (*height, 32768);
-    editorWrapper->adjustHostSize (w, h);
-    *width = (uint32_t) juce::jmax (1, w);
-    *height = (uint32_t) juce::jmax (1, h);
-    return true;
-}
-
-bool ClapPluginInstance::guiSetSize (uint32_t width, uint32_t height)
-{
-    if (editorWrapper == nullptr)
-        return false;
-
-    const juce::MessageManagerLock mmLock;
-    return editorWrapper->setHostSize ((int) juce::jmin<uint32_t> (width, 32768), (int) juce::jmin<uint32_t> (height, 32768));
-}
-
-bool ClapPluginInstance::guiSetParent (const clap_window* window)
-{
-    if (editorWrapper == nullptr || window == nullptr || window->x11 == 0
-        || (window->api != nullptr && std::strcmp (window->api, ids::windowApiX11) != 0))
-        return false;
-
-    const juce::MessageManagerLock mmLock;
-
-    // The window exists and sits in the host's window as soon as this returns: some
-    // hosts look for it right away.
-    editorWrapper->setOpaque (true);
-    editorWrapper->addToDesktop (0, (void*) (juce::pointer_sized_uint) window->x11);
-    editorWrapper->setVisible (true);
-    ScopedXErrorTrap::syncDisplay();
-
-    return editorWrapper->getPeer() != nullptr;
-}
-
-bool ClapPluginInstance::guiShow()
-{
-    if (editorWrapper == nullptr)
-        return false;
-
-    const juce::MessageManagerLock mmLock;
-    editorWrapper->setVisible (true);
-    ScopedXErrorTrap::syncDisplay();
-    return true;
-}
-
-bool ClapPluginInstance::guiHide()
-{
-    if (editorWrapper == nullptr)
-        return false;
-
-    const juce::MessageManagerLock mmLock;
-    editorWrapper->setVisible (false);
-    ScopedXErrorTrap::syncDisplay();
-    return true;
-}
-
-//==============================================================================
 const void* ClapPluginInstance::getExtension (const char* id) const
 {
     static const clap_plugin_audio_ports audioPorts {
@@ -1131,19 +529,39 @@ const void* ClapPluginInstance::getExtension (const char* id) const
         { return from (p).selectPortConfig (configId); }
     };
 
+    // Before init, or after a failed one, there is no bridge and no editor: the answers
+    // are those of a plug-in that has neither.
     static const clap_plugin_params params {
         [] (const clap_plugin* p)
-        { return from (p).parameterCount(); },
+        {
+            const auto* b = from (p).bridge.get();
+            return b != nullptr ? b->count() : 0u;
+        },
         [] (const clap_plugin* p, uint32_t index, clap_param_info* info)
-        { return from (p).parameterInfo (index, info); },
+        {
+            const auto* b = from (p).bridge.get();
+            return b != nullptr && b->getInfo (index, info);
+        },
         [] (const clap_plugin* p, clap_id pid, double* value)
-        { return from (p).parameterValue (pid, value); },
+        {
+            const auto* b = from (p).bridge.get();
+            return b != nullptr && b->getValue (pid, value);
+        },
         [] (const clap_plugin* p, clap_id pid, double value, char* buffer, uint32_t capacity)
-        { return from (p).valueToText (pid, value, buffer, capacity); },
+        {
+            const auto* b = from (p).bridge.get();
+            return b != nullptr && b->valueToText (pid, value, buffer, capacity);
+        },
         [] (const clap_plugin* p, clap_id pid, const char* text, double* value)
-        { return from (p).textToValue (pid, text, value); },
+        {
+            const auto* b = from (p).bridge.get();
+            return b != nullptr && b->textToValue (pid, text, value);
+        },
         [] (const clap_plugin* p, const clap_input_events* in, const clap_output_events* out)
-        { from (p).flush (in, out); }
+        {
+            if (auto* b = from (p).bridge.get())
+                b->flush (in, out);
+        }
     };
 
     static const clap_plugin_state state {
@@ -1160,41 +578,71 @@ const void* ClapPluginInstance::getExtension (const char* id) const
 
     static const clap_plugin_gui gui {
         [] (const clap_plugin* p, const char* api, bool isFloating)
-        { return from (p).guiIsApiSupported (api, isFloating); },
-        [] (const clap_plugin*, const char** api, bool* isFloating)
         {
-            if (api == nullptr || isFloating == nullptr)
-                return false;
-
-            *api = ids::windowApiX11;
-            *isFloating = false;
-            return true;
+            const auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->isApiSupported (api, isFloating);
         },
+        [] (const clap_plugin*, const char** api, bool* isFloating)
+        { return ClapGuiExtension::getPreferredApi (api, isFloating); },
         [] (const clap_plugin* p, const char* api, bool isFloating)
-        { return from (p).guiCreate (api, isFloating); },
+        {
+            auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->create (api, isFloating);
+        },
         [] (const clap_plugin* p)
-        { from (p).guiDestroy(); },
+        {
+            if (auto* g = from (p).guiExtension.get())
+                g->destroy();
+        },
         [] (const clap_plugin* p, double scale)
-        { return from (p).guiSetScale (scale); },
+        {
+            auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->setScale (scale);
+        },
         [] (const clap_plugin* p, uint32_t* w, uint32_t* h)
-        { return from (p).guiGetSize (w, h); },
+        {
+            auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->getSize (w, h);
+        },
         [] (const clap_plugin* p)
-        { return from (p).guiCanResize(); },
+        {
+            const auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->canResize();
+        },
         [] (const clap_plugin* p, clap_gui_resize_hints* hints)
-        { return from (p).guiGetResizeHints (hints); },
+        {
+            const auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->getResizeHints (hints);
+        },
         [] (const clap_plugin* p, uint32_t* w, uint32_t* h)
-        { return from (p).guiAdjustSize (w, h); },
+        {
+            auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->adjustSize (w, h);
+        },
         [] (const clap_plugin* p, uint32_t w, uint32_t h)
-        { return from (p).guiSetSize (w, h); },
+        {
+            auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->setSize (w, h);
+        },
         [] (const clap_plugin* p, const clap_window* window)
-        { return from (p).guiSetParent (window); },
-        [] (const clap_plugin*, const clap_window*)
-        { return false; },
-        [] (const clap_plugin*, const char*) {},
+        {
+            auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->setParent (window);
+        },
+        [] (const clap_plugin*, const clap_window* window)
+        { return ClapGuiExtension::setTransient (window); },
+        [] (const clap_plugin*, const char* title)
+        { ClapGuiExtension::suggestTitle (title); },
         [] (const clap_plugin* p)
-        { return from (p).guiShow(); },
+        {
+            auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->show();
+        },
         [] (const clap_plugin* p)
-        { return from (p).guiHide(); }
+        {
+            auto* g = from (p).guiExtension.get();
+            return g != nullptr && g->hide();
+        }
     };
 
     static const clap_plugin_timer_support timerSupport {

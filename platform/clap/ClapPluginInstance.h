@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ClapAbi.h"
-#include "ClapEditorWrapper.h"
+#include "ClapGuiExtension.h"
+#include "ClapParameterBridge.h"
 #include "HostEventLoop.h"
 #include "XErrorFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -19,12 +19,12 @@ namespace tervane::clap
     One CLAP plug-in instance around one juce::AudioProcessor made by createPluginFilter().
 
     The host's calls arrive through the function tables of clap_plugin and of the
-    extensions; each forwards to the member of the same name. Parameter values travel
-    as the host sees them: continuous parameters as their normalised value 0…1, stepped
-    ones (discrete JUCE parameters) as their step index.
+    extensions, all of them here; each forwards to the member, or to the object, that
+    handles its concern: the parameters to a ClapParameterBridge, the editor to a
+    ClapGuiExtension. The instance itself runs the processor and answers for the ports,
+    the state, the latency and the tail.
 */
-class ClapPluginInstance : private juce::AudioProcessorListener,
-                           private juce::AudioPlayHead
+class ClapPluginInstance : private juce::AudioPlayHead
 {
 public:
     ClapPluginInstance (const clap_host* host, const clap_plugin_descriptor* descriptor);
@@ -42,25 +42,6 @@ public:
     static int getNumInstances() noexcept { return numInstances.load(); }
 
 private:
-    struct Parameter
-    {
-        juce::AudioProcessorParameter* parameter = nullptr;
-        clap_id id = invalidId;
-        int numSteps = 0; // 0 for continuous parameters
-        bool isBypass = false;
-        juce::String reportedName; // the name the host last read
-
-        double toHostValue (float normalised) const noexcept;
-        float toNormalised (double hostValue) const noexcept;
-    };
-
-    struct OutputEvent
-    {
-        uint16_t type = 0;
-        uint32_t parameterIndex = 0;
-        double value = 0.0;
-    };
-
     struct PortConfig
     {
         const char* name;
@@ -86,55 +67,17 @@ private:
     bool portConfigInfo (uint32_t index, clap_audio_ports_config* config) const;
     bool selectPortConfig (clap_id configId);
 
-    // params
-    uint32_t parameterCount() const;
-    bool parameterInfo (uint32_t index, clap_param_info* info) const;
-    bool parameterValue (clap_id id, double* value) const;
-    bool valueToText (clap_id id, double value, char* buffer, uint32_t capacity) const;
-    bool textToValue (clap_id id, const char* text, double* value) const;
-    void flush (const clap_input_events* in, const clap_output_events* out);
-
     // state, latency, tail
     bool saveState (const clap_ostream* stream);
     bool loadState (const clap_istream* stream);
     uint32_t latency();
     uint32_t tail() const;
 
-    // gui
-    bool guiIsApiSupported (const char* api, bool isFloating) const;
-    bool guiCreate (const char* api, bool isFloating);
-    void guiDestroy();
-    bool guiSetScale (double scale);
-    bool guiGetSize (uint32_t* width, uint32_t* height);
-    bool guiCanResize();
-    bool guiGetResizeHints (clap_gui_resize_hints* hints);
-    bool guiAdjustSize (uint32_t* width, uint32_t* height);
-    bool guiSetSize (uint32_t width, uint32_t height);
-    bool guiSetParent (const clap_window* window);
-    bool guiShow();
-    bool guiHide();
-
     //==============================================================================
-    const Parameter* findParameter (clap_id id) const noexcept;
-    void applyEvent (const clap_event_header* header);
     void runProcessor (const clap_audio_buffer* in, clap_audio_buffer* out, uint32_t start, uint32_t length);
     void updateTransport (const clap_event_transport* transport);
-    void pushOutputEvent (uint16_t type, int parameterIndex, float normalised);
-    void drainOutputEvents (const clap_output_events* out);
-    void requestFlushIfIdle();
-    void requestMainThreadCallback();
-    void buildParameterList();
-
-    /** Main thread: true if a parameter's name differs from what the host last read. */
-    bool updateReportedNames();
     void buildPortConfigs();
     juce::AudioProcessor::BusesLayout layoutFor (const PortConfig& config) const;
-
-    // juce::AudioProcessorListener
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
 
     // juce::AudioPlayHead
     juce::Optional<PositionInfo> getPosition() const override;
@@ -150,18 +93,11 @@ private:
     const clap_host* const host;
     clap_plugin plugin {};
 
-    const clap_host_params* hostParams = nullptr;
-    const clap_host_state* hostState = nullptr;
-    const clap_host_gui* hostGui = nullptr;
-    HostLoopAccess loopAccess;
-
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<juce::AudioProcessor> processor;
-    std::unique_ptr<ClapEditorWrapper> editorWrapper;
-    double guiScale = 1.0;
+    std::unique_ptr<ClapParameterBridge> bridge; // exists while the processor does
+    std::unique_ptr<ClapGuiExtension> guiExtension; // likewise
 
-    std::vector<Parameter> parameters;
-    std::vector<std::pair<clap_id, int>> idToIndex; // sorted by id
     std::vector<PortConfig> portConfigs;
     int selectedPortConfig = 0;
 
@@ -173,15 +109,6 @@ private:
     bool hasTransport = false;
 
     std::atomic<bool> active { false };
-    std::atomic<bool> processing { false };
-    std::atomic<uint32_t> mainThreadRequests { 0 };
-    int latencyReportedToHost = 0; // main thread
-
-    // Parameter changes made by the editor or the processor, on their way to the host.
-    static constexpr int outputQueueSize = 2048;
-    juce::AbstractFifo outputFifo { outputQueueSize };
-    std::array<OutputEvent, (size_t) outputQueueSize> outputEvents;
-    juce::SpinLock producerLock, consumerLock;
 
     static std::atomic<int> numInstances;
 

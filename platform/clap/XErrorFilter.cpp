@@ -29,6 +29,25 @@ XErrorFilter::~XErrorFilter()
     previousHandler = nullptr;
 }
 
+XErrorFilter::ScopedCapture::ScopedCapture() :
+    previous (juce::X11Symbols::getInstance()->xSetErrorHandler (handleError))
+{
+}
+
+XErrorFilter::ScopedCapture::~ScopedCapture()
+{
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* display = windowSystem->getDisplay())
+            juce::X11Symbols::getInstance()->xSync (display, False);
+
+    juce::X11Symbols::getInstance()->xSetErrorHandler (previous);
+}
+
+void XErrorFilter::sync()
+{
+    const ScopedCapture capture;
+}
+
 int XErrorFilter::handleError (::Display* display, XErrorEvent* event)
 {
     if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())

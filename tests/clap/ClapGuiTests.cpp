@@ -220,9 +220,17 @@ TEST_F (ClapGuiTest, RunsOnItsOwnThreadWhenTheHostOffersNoLoop)
     ASSERT_TRUE (instance.gui->setParent (instance.plugin, &window));
     ASSERT_TRUE (instance.gui->show (instance.plugin));
 
-    // Nobody pumps anything here: the plug-in's own message thread paints.
-    std::this_thread::sleep_for (std::chrono::milliseconds (1000));
-    EXPECT_GE (screenshotColours (parent, width, height, "clap_editor_screenshot_own_thread.ppm").size(), 3u);
+    // Nobody pumps anything here: the plug-in's own message thread paints. A loaded machine
+    // may need longer than a second for the first paint of a large editor.
+    auto colours = screenshotColours (parent, width, height, "clap_editor_screenshot_own_thread.ppm");
+
+    for (int attempt = 0; attempt < 40 && colours.size() < 3u; ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (250));
+        colours = screenshotColours (parent, width, height, "clap_editor_screenshot_own_thread.ppm");
+    }
+
+    EXPECT_GE (colours.size(), 3u) << "the editor painted something";
 
     instance.gui->destroy (instance.plugin);
     ::XDestroyWindow (display, parent);

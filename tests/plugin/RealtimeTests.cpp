@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "PluginProcessor.h"
 
 #include <dlfcn.h>
@@ -30,6 +32,7 @@ extern "C"
     void* __libc_malloc (size_t);
     void* __libc_calloc (size_t, size_t);
     void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
 
     void* malloc (size_t size)
     {
@@ -47,6 +50,26 @@ extern "C"
     {
         noteAllocation();
         return __libc_realloc (pointer, size);
+    }
+
+    // Aligned allocations go through these; FFTW's transforms may call them while executing.
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        noteAllocation();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* memalign (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
     }
 
     int pthread_mutex_lock (pthread_mutex_t* mutex)

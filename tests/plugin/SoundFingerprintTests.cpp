@@ -38,9 +38,11 @@ struct Tolerance
     double rmsDifference = 0.05;
 };
 
-// A loop that keeps itself going is chaotic in detail: a rounding-sized change moves even its
-// 3-second band levels by up to 0.8 dB, so only its steady balance can be held, not its detail.
-constexpr Tolerance settledLoopTolerance { 1.5, 1.0 };
+// A loop that keeps itself going is chaotic in detail: which of its modes win depends on the
+// rounding (a few units in the last place move its band levels by up to 1.7 dB, however long
+// they are averaged), while its whole level is what the limiter holds (within 0.1 dB). It is
+// fingerprinted by that whole level alone.
+constexpr Tolerance settledLoopTolerance { 0.5, 0.3 };
 
 const double sampleRates[] = { 44100.0, 48000.0 };
 
@@ -52,6 +54,8 @@ struct Setting
     double settleSeconds = 0.0; // rendered before the fingerprinted seconds
     double windowSeconds = 0.1;
     Tolerance tolerance {};
+    double fingerprintedSeconds = renderSeconds;
+    bool wholeBand = false; // one band for everything
 };
 
 const std::vector<Setting>& getSettings()
@@ -67,7 +71,7 @@ const std::vector<Setting>& getSettings()
         { "shimmer-down", { { "SHIMAMT", "100" }, { "SHIMP", "-12" }, { "DECAY", "70" }, { "SHIMDLY", "400" } } },
         { "heavy", { { "CHAOS", "95" }, { "SHIMAMT", "100" }, { "DECAY", "100" }, { "TONE", "100" }, { "SHIMDLY", "200" } } },
         // A loop that would run away, held by the tank's limiter once the input has faded.
-        { "settled", { { "ENGINE", "Green" }, { "SHIMAMT", "100" }, { "DECAY", "100" }, { "TONE", "100" } }, -1.0, 40.0, 3.0, settledLoopTolerance },
+        { "settled", { { "ENGINE", "Green" }, { "SHIMAMT", "100" }, { "DECAY", "100" }, { "TONE", "100" } }, -1.0, 40.0, 3.0, settledLoopTolerance, renderSeconds, true },
     };
 
     return settings;
@@ -131,7 +135,7 @@ juce::AudioBuffer<float> render (const Setting& setting, double rate, const std:
     if (alter)
         alter (*processor);
 
-    auto audio = makeExcitation (rate, setting.settleSeconds + renderSeconds);
+    auto audio = makeExcitation (rate, setting.settleSeconds + setting.fingerprintedSeconds);
     audio.applyGain (inputScale);
     juce::MidiBuffer midi;
     const auto freezeSample = setting.freezeAtSeconds < 0.0 ? -1 : (int) (setting.freezeAtSeconds * rate);
@@ -146,7 +150,7 @@ juce::AudioBuffer<float> render (const Setting& setting, double rate, const std:
         processor->processBlock (view, midi);
     }
 
-    const auto length = (int) (renderSeconds * rate);
+    const auto length = (int) (setting.fingerprintedSeconds * rate);
     juce::AudioBuffer<float> fingerprinted (2, length);
 
     for (int ch = 0; ch < 2; ++ch)
@@ -158,7 +162,7 @@ juce::AudioBuffer<float> render (const Setting& setting, double rate, const std:
 /** Levels in dBFS: [channel][band][window]. */
 using Fingerprint = std::array<std::array<std::vector<double>, numBands>, 2>;
 
-Fingerprint takeFingerprint (const juce::AudioBuffer<float>& audio, double rate, double windowSeconds)
+Fingerprint takeFingerprint (const juce::AudioBuffer<float>& audio, double rate, double windowSeconds, bool wholeBand = false)
 {
     const auto windowLength = (int) std::lround (windowSeconds * rate);
     const auto numWindows = audio.getNumSamples() / windowLength;
@@ -199,7 +203,9 @@ Fingerprint takeFingerprint (const juce::AudioBuffer<float>& audio, double rate,
                 {
                     const auto frequency = bin * rate / fftSize;
 
-                    if (frequency >= bandEdges[band] && frequency < bandEdges[band + 1])
+                    const auto inBand = wholeBand ? band == 0 : (frequency >= bandEdges[band] && frequency < bandEdges[band + 1]);
+
+                    if (inBand)
                         energy += (bin == 0 || bin == fftSize / 2 ? 1.0 : 2.0) * (double) frame[(size_t) bin] * frame[(size_t) bin];
                 }
 
@@ -301,7 +307,7 @@ void writeFingerprints()
 {
     juce::String text;
     text << "# Sound fingerprints: RMS in dBFS per window of a fixed excitation rendered through the\n"
-         << "# processor: 100 ms windows over seconds 0 to 3; for \"settled\", one window over seconds 40 to 43.\n"
+         << "# processor: 100 ms windows over seconds 0 to 3; for \"settled\", the whole level (band 0) over seconds 40 to 43.\n"
          << "# One line per setting, sample rate, channel and band\n"
          << "# (bands: below 250 Hz, 250 Hz to 2 kHz, 2 to 8 kHz, above 8 kHz).\n"
          << "# Written by tests/plugin/SoundFingerprintTests.cpp. Regenerate only for an intended\n"
@@ -310,7 +316,7 @@ void writeFingerprints()
     for (const auto& setting : getSettings())
         for (const auto rate : sampleRates)
         {
-            const auto fingerprint = takeFingerprint (render (setting, rate), rate, setting.windowSeconds);
+            const auto fingerprint = takeFingerprint (render (setting, rate), rate, setting.windowSeconds, setting.wholeBand);
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int band = 0; band < numBands; ++band)
@@ -357,7 +363,7 @@ TEST_P (SoundFingerprints, MatchTheStoredFigures)
         const auto found = stored.find (keyOf (setting.name, rate));
         ASSERT_NE (found, stored.end()) << "no stored figures; regenerate them (see the file's header)";
 
-        const auto result = compare (found->second, takeFingerprint (render (setting, rate), rate, setting.windowSeconds), setting.tolerance);
+        const auto result = compare (found->second, takeFingerprint (render (setting, rate), rate, setting.windowSeconds, setting.wholeBand), setting.tolerance);
 
         // The figures, for judging how far a change moved the sound (the stored ones carry two
         // decimals, so an unchanged render differs by up to 0.005 dB).
@@ -385,7 +391,7 @@ TEST (SoundFingerprintTolerance, PassesARoundingSizedChange)
     {
         const auto& setting = *std::find_if (getSettings().begin(), getSettings().end(), [name] (const auto& s)
                                              { return juce::String (s.name) == name; });
-        const auto result = compare (stored.at (keyOf (name, 48000.0)), takeFingerprint (render (setting, 48000.0, {}, 1.0f + 4.0f * std::numeric_limits<float>::epsilon()), 48000.0, setting.windowSeconds), setting.tolerance);
+        const auto result = compare (stored.at (keyOf (name, 48000.0)), takeFingerprint (render (setting, 48000.0, {}, 1.0f + 4.0f * std::numeric_limits<float>::epsilon()), 48000.0, setting.windowSeconds, setting.wholeBand), setting.tolerance);
         EXPECT_TRUE (result.passes()) << name << ": largest difference " << result.worst << " dB, RMS " << result.rms << " dB";
     }
 }

@@ -61,6 +61,34 @@ TEST (DelayLine, SetDelayClampsToTheRing)
     EXPECT_EQ (DelayLine<float> (0).getTotalSize(), 4);
 }
 
+TEST (DelayLine, ANewMaximumTakesEffectAtPrepareAndKeepsReadsExact)
+{
+    DelayLine<float, Interp::Lagrange3rd> line (100000);
+    line.setDelay (50.5f);
+    line.setMaximumDelayInSamples (60);
+    EXPECT_EQ (line.getTotalSize(), 100002); // not before prepare, which allocates
+
+    line.prepare (48000.0, 512, 1);
+    EXPECT_EQ (line.getTotalSize(), 62);
+    EXPECT_EQ (line.getDelay(), 50.5f);
+
+    // The widest read window still fits: a ramp comes back exact at the fractional delay.
+    for (int t = 0; t < 300; ++t)
+    {
+        line.pushSample (0, (float) t);
+        const auto value = line.popSample (0);
+
+        if (t >= 60)
+        {
+            ASSERT_NEAR (value, (float) t - 50.5f, 1.0e-3f) << t;
+        }
+    }
+
+    line.setMaximumDelayInSamples (10);
+    line.prepare (48000.0, 512, 1);
+    EXPECT_EQ (line.getDelay(), 11.0f); // clamped to the shorter ring
+}
+
 struct FractionalCase
 {
     float delay;

@@ -170,6 +170,9 @@ TEST_F (RenderTool, BadArgumentsAndFilesFailClearlyAndWriteNothing)
         { { "--set", "DECAY=loud", out.getFullPathName() }, "not a number" },
         { { "--set", "HC=8E2620010000000000006", out.getFullPathName() }, "not a number" }, // overflowed JUCE's exponent
         { { "--set", "ENGINE=Orange", out.getFullPathName() }, "is not one of" },
+        { { "--set", "BYPASS=maybe", out.getFullPathName() }, "must be ON or OFF" },
+        { { "--set", "LC=5", out.getFullPathName() }, "out of range (10 to 1000 Hz)" },
+        { { "--set", "DRONEF=20", out.getFullPathName() }, "out of range (32.7 to 110 Hz)" },
         { { folder.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, "cannot read the input file" },
         { { garbage.getFullPathName(), out.getFullPathName() }, "cannot read the input file" },
         { { folder.getChildFile ("no/such/folder/out.wav").getFullPathName() }, "cannot write the output file" },

@@ -116,35 +116,65 @@ juce::Result Renderer::loadInput()
     return juce::Result::ok();
 }
 
-static juce::Result textToNormalised (CustomAudioParameterGeneral& param, const juce::String& text, float& normalised)
+static juce::Result choiceTextToNormalised (const CustomAudioParameterChoice& choice, const juce::String& text, float& normalised)
+{
+    for (int i = 0; i < choice.choices.size(); ++i)
+    {
+        if (choice.choices[i].equalsIgnoreCase (text))
+        {
+            normalised = choice.indexToNormalised (i);
+            return juce::Result::ok();
+        }
+    }
+
+    return juce::Result::fail ("value \"" + text + "\" for " + choice.getParameterID() + " is not one of " + choice.choices.joinIntoString (", "));
+}
+
+static juce::Result toggleTextToNormalised (const CustomAudioParameterBool& toggle, const juce::String& text, float& normalised)
+{
+    if (text.equalsIgnoreCase (toggle.onText) || text == "1")
+        normalised = 1.0f;
+    else if (text.equalsIgnoreCase (toggle.offText) || text == "0")
+        normalised = 0.0f;
+    else
+        return juce::Result::fail ("value \"" + text + "\" for " + toggle.getParameterID() + " must be " + toggle.onText + " or " + toggle.offText);
+
+    return juce::Result::ok();
+}
+
+namespace
+{
+struct RealRange
+{
+    double minimum = 0.0, maximum = 0.0;
+};
+} // namespace
+
+static RealRange getRealRange (const CustomAudioParameterGeneral& param)
+{
+    switch (param.getKind())
+    {
+        case ParameterKind::linear:
+        {
+            const auto& range = static_cast<const CustomAudioParameterFloat&> (param).getRange();
+            return { (double) range.start, (double) range.end };
+        }
+        case ParameterKind::logarithmic:
+        {
+            const auto& logarithmic = static_cast<const CustomAudioParameterDoubleLog&> (param);
+            return { logarithmic.minimum, logarithmic.maximum };
+        }
+        case ParameterKind::toggle:
+        case ParameterKind::choice:
+            break;
+    }
+
+    return {};
+}
+
+static juce::Result numberTextToNormalised (CustomAudioParameterGeneral& param, const juce::String& text, float& normalised)
 {
     const auto id = param.getParameterID();
-
-    if (auto* choice = dynamic_cast<CustomAudioParameterChoice*> (&param))
-    {
-        for (int i = 0; i < choice->choices.size(); ++i)
-        {
-            if (choice->choices[i].equalsIgnoreCase (text))
-            {
-                normalised = choice->indexToNormalised (i);
-                return juce::Result::ok();
-            }
-        }
-
-        return juce::Result::fail ("value \"" + text + "\" for " + id + " is not one of " + choice->choices.joinIntoString (", "));
-    }
-
-    if (auto* toggle = dynamic_cast<CustomAudioParameterBool*> (&param))
-    {
-        if (text.equalsIgnoreCase (toggle->onText) || text == "1")
-            normalised = 1.0f;
-        else if (text.equalsIgnoreCase (toggle->offText) || text == "0")
-            normalised = 0.0f;
-        else
-            return juce::Result::fail ("value \"" + text + "\" for " + id + " must be " + toggle->onText + " or " + toggle->offText);
-
-        return juce::Result::ok();
-    }
 
     if (param.isShowingTextAtMinimum() && text.equalsIgnoreCase (param.getTextAtMinimum()))
     {
@@ -163,26 +193,31 @@ static juce::Result textToNormalised (CustomAudioParameterGeneral& param, const 
     if (! looksNumeric || ! std::isfinite (value))
         return juce::Result::fail ("value \"" + text + "\" for " + id + " is not a number");
 
-    double minimum = 0.0, maximum = 0.0;
+    const auto range = getRealRange (param);
 
-    if (auto* linear = dynamic_cast<CustomAudioParameterFloat*> (&param))
-    {
-        minimum = linear->getRange().start;
-        maximum = linear->getRange().end;
-    }
-    else if (auto* logarithmic = dynamic_cast<CustomAudioParameterDoubleLog*> (&param))
-    {
-        minimum = logarithmic->minimum;
-        maximum = logarithmic->maximum;
-    }
-
-    if (value < minimum || value > maximum)
+    if (value < range.minimum || value > range.maximum)
         return juce::Result::fail ("value " + number + " for " + id + " is out of range ("
-                                   + juce::String (minimum) + " to " + juce::String (maximum) + " " + param.getLabel() + ")");
+                                   + juce::String (range.minimum) + " to " + juce::String (range.maximum) + " " + param.getLabel() + ")");
 
     // The parameter reads its own text form of the number, never the long original.
     normalised = param.getValueForText (juce::String (value));
     return juce::Result::ok();
+}
+
+static juce::Result textToNormalised (CustomAudioParameterGeneral& param, const juce::String& text, float& normalised)
+{
+    switch (param.getKind())
+    {
+        case ParameterKind::choice:
+            return choiceTextToNormalised (static_cast<const CustomAudioParameterChoice&> (param), text, normalised);
+        case ParameterKind::toggle:
+            return toggleTextToNormalised (static_cast<const CustomAudioParameterBool&> (param), text, normalised);
+        case ParameterKind::linear:
+        case ParameterKind::logarithmic:
+            break;
+    }
+
+    return numberTextToNormalised (param, text, normalised);
 }
 
 juce::Result Renderer::configureParameters()

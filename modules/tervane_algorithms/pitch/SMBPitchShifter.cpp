@@ -320,6 +320,13 @@ void SMBPitchShifter::prepare (double newSampleRate, int /*maximumBlockSize*/, i
         state->setFrameSize (frameSize);
 
     updateParameters();
+
+    // One frame on silence runs the frame's code and touches its buffers here, so the first
+    // frame while processing (which, with short blocks, falls in a later block) costs no page
+    // faults; the clear that follows leaves no trace of it.
+    for (auto* state : channelStates)
+        state->processFrame();
+
     reset();
     prepared = true;
 }

@@ -1,43 +1,18 @@
 namespace juce::kavo
 {
 
-namespace
-{
-const String presetsFolderTitle ("Settings folder");
-const String presetFileTitle ("Preset file handling");
-
-/** Presets directly inside a folder, sorted by file name ignoring case, at most the limit. */
-Array<File> findPresetFilesIn (const File& folder, const String& extension, int limit)
-{
-    // The extension counts in any case: "Pad.PST" is a preset too.
-    auto files = folder.findChildFiles (File::findFiles, false, "*");
-    files.removeIf ([&extension] (const File& f)
-                    { return ! f.hasFileExtension (extension); });
-
-    std::sort (files.begin(), files.end(), [] (const File& a, const File& b)
-               { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
-
-    if (files.size() > limit)
-        files.removeRange (limit, files.size() - limit);
-
-    return files;
-}
-} // namespace
-
-//==============================================================================
 SuperAudioProcessorEditor::SuperAudioProcessorEditor (SuperAudioProcessor* processorToUse, bool showValueBubblesToUse) :
     AudioProcessorEditor (processorToUse),
     processor (processorToUse),
+    presetSaveFlow (*processorToUse, *this),
     showValueBubbles (showValueBubblesToUse)
 {
-    saveChooser = std::make_unique<FileChooser> ("Save as...",
-                                                 processor->getPresetsFolder (true),
-                                                 "*" + processor->getPresetFileExtension(),
-                                                 true);
-
-    // The bubble only reaches the desktop when it is first shown.
-    valueBubble = std::make_unique<BubbleMessageComponent>();
-    valueBubble->setAlwaysOnTop (true);
+    presetSaveFlow.onSavedAs = [this]
+    {
+        updatePresetComboBoxList();
+        updatePresetComboBoxSelection();
+        updatePresetStar();
+    };
 }
 
 SuperAudioProcessorEditor::~SuperAudioProcessorEditor()
@@ -45,11 +20,11 @@ SuperAudioProcessorEditor::~SuperAudioProcessorEditor()
     stopTimer();
     processor->removeChangeListener (this);
 
-    for (auto* box : audioComponents)
-        box->removeChangeListener (this);
+    for (auto* binding : controlBindings.getBindings())
+        binding->getBox().removeChangeListener (this);
 
     // The boxes go first: the controls they wrap may already be gone with the subclass.
-    audioComponents.clear();
+    controlBindings.clear();
 }
 
 //==============================================================================
@@ -72,16 +47,14 @@ void SuperAudioProcessorEditor::startPresetsHandling (Button* saveButtonToUse,
     saveButton = saveButtonToUse;
     saveAsButton = saveAsButtonToUse;
     presetComboBox = presetComboBoxToUse;
-    enableSaveItems = enableSaveItemsToUse;
+    presetMenu.options.withSaveItems = enableSaveItemsToUse;
     showStarInComboBox = showStarInComboBoxToUse;
     proposeCurrentName = proposeCurrentNameToUse;
-    enableDeleteItem = enableDeleteItemToUse;
+    presetMenu.options.withDeleteItem = enableDeleteItemToUse;
 
-    if (saveButton != nullptr)
-        saveButton->addListener (this);
-
-    if (saveAsButton != nullptr)
-        saveAsButton->addListener (this);
+    for (auto* button : { saveButton, saveAsButton })
+        if (button != nullptr)
+            button->addListener (this);
 
     if (presetComboBox != nullptr)
         presetComboBox->addListener (this);
@@ -99,21 +72,28 @@ CustomAudioParameterGeneral* SuperAudioProcessorEditor::findParameter (const Str
     return identifier.isEmpty() ? nullptr : processor->getParameterForID (identifier, hostOnly);
 }
 
-int SuperAudioProcessorEditor::addAudioComponent (Component* control, CustomAudioParameterGeneral* parameter, bool withComponent, SuperComponentLayout layout)
+void SuperAudioProcessorEditor::bindControl (ControlBinding::Control control,
+                                             CustomAudioParameterGeneral& parameter,
+                                             int radioValue,
+                                             bool withComponent,
+                                             SuperComponentLayout layout)
 {
+    auto* component = ControlBinding::getComponentOf (control);
+    std::unique_ptr<SuperAudioComponent> box;
+
     if (withComponent)
     {
-        auto* box = audioComponents.add (new SuperAudioComponent (control, parameter, layout, true));
-        addAndMakeVisible (box);
+        box = std::make_unique<SuperAudioComponent> (component, &parameter, layout, true);
+        addAndMakeVisible (*box);
         box->addChangeListener (this);
     }
     else
     {
-        audioComponents.add (new SuperAudioComponent());
-        addAndMakeVisible (control);
+        box = std::make_unique<SuperAudioComponent>();
+        addAndMakeVisible (component);
     }
 
-    return audioComponents.size() - 1;
+    controlBindings.add (control, parameter.paramID, radioValue, std::move (box));
 }
 
 void SuperAudioProcessorEditor::registerCustomSlider (std::unique_ptr<Slider>& slot, CustomAudioParameterGeneral* parameter, SuperComponentLayout layout)
@@ -126,26 +106,15 @@ void SuperAudioProcessorEditor::registerSlider (Slider* slider, CustomAudioParam
 {
     jassert (slider != nullptr && parameter != nullptr);
 
-    double interval = 0.0;
-
-    if (auto* choice = dynamic_cast<CustomAudioParameterChoice*> (parameter))
-        interval = choice->numChoices > 1 ? 1.0 / (double) (choice->numChoices - 1) : 1.0;
-    else if (dynamic_cast<CustomAudioParameterBool*> (parameter) != nullptr)
-        interval = 1.0;
-
-    slider->setRange (0.0, 1.0, interval);
+    slider->setRange (0.0, 1.0, ControlValueMapping::getSliderInterval (*parameter));
     slider->setDoubleClickReturnValue (true, (double) parameter->getDefaultValue(), ModifierKeys::altModifier);
     slider->addListener (this);
-
-    sliders.controls.add (slider);
-    sliders.identifiers.add (parameter->paramID);
-    sliders.radioValues.add (-1);
-    sliders.componentIndices.add (addAudioComponent (slider, parameter, withComponent, layout));
+    bindControl (slider, *parameter, ControlValueMapping::plainToggle, withComponent, layout);
 }
 
 void SuperAudioProcessorEditor::registerToggle (Button* button, CustomAudioParameterGeneral* parameter, bool withComponent, SuperComponentLayout layout)
 {
-    registerToggle (button, parameter, -1, withComponent, layout);
+    registerToggle (button, parameter, ControlValueMapping::plainToggle, withComponent, layout);
 }
 
 void SuperAudioProcessorEditor::registerToggle (Button* button, CustomAudioParameterGeneral* parameter, int radioValue, bool withComponent, SuperComponentLayout layout)
@@ -154,11 +123,7 @@ void SuperAudioProcessorEditor::registerToggle (Button* button, CustomAudioParam
 
     button->setClickingTogglesState (true);
     button->addListener (this);
-
-    toggles.controls.add (button);
-    toggles.identifiers.add (parameter->paramID);
-    toggles.radioValues.add (radioValue);
-    toggles.componentIndices.add (addAudioComponent (button, parameter, withComponent, layout));
+    bindControl (button, *parameter, radioValue, withComponent, layout);
 }
 
 void SuperAudioProcessorEditor::registerComboBox (ComboBox* comboBox, CustomAudioParameterGeneral* parameter, bool withComponent, SuperComponentLayout layout)
@@ -166,11 +131,7 @@ void SuperAudioProcessorEditor::registerComboBox (ComboBox* comboBox, CustomAudi
     jassert (comboBox != nullptr && parameter != nullptr);
 
     comboBox->addListener (this);
-
-    comboBoxes.controls.add (comboBox);
-    comboBoxes.identifiers.add (parameter->paramID);
-    comboBoxes.radioValues.add (-1);
-    comboBoxes.componentIndices.add (addAudioComponent (comboBox, parameter, withComponent, layout));
+    bindControl (comboBox, *parameter, ControlValueMapping::plainToggle, withComponent, layout);
 }
 
 void SuperAudioProcessorEditor::registerLabel (Label* label, CustomAudioParameterGeneral* parameter, bool withComponent, SuperComponentLayout layout)
@@ -178,11 +139,7 @@ void SuperAudioProcessorEditor::registerLabel (Label* label, CustomAudioParamete
     jassert (label != nullptr && parameter != nullptr);
 
     label->addListener (this);
-
-    labels.controls.add (label);
-    labels.identifiers.add (parameter->paramID);
-    labels.radioValues.add (-1);
-    labels.componentIndices.add (addAudioComponent (label, parameter, withComponent, layout));
+    bindControl (label, *parameter, ControlValueMapping::plainToggle, withComponent, layout);
 }
 
 void SuperAudioProcessorEditor::registerTextEditor (TextEditor* textEditor, CustomAudioParameterGeneral* parameter, bool withComponent, SuperComponentLayout layout)
@@ -190,105 +147,64 @@ void SuperAudioProcessorEditor::registerTextEditor (TextEditor* textEditor, Cust
     jassert (textEditor != nullptr && parameter != nullptr);
 
     textEditor->addListener (this);
-
-    textEditors.controls.add (textEditor);
-    textEditors.identifiers.add (parameter->paramID);
-    textEditors.radioValues.add (-1);
-    textEditors.componentIndices.add (addAudioComponent (textEditor, parameter, withComponent, layout));
+    bindControl (textEditor, *parameter, ControlValueMapping::plainToggle, withComponent, layout);
 }
 
 //==============================================================================
 SuperAudioComponent* SuperAudioProcessorEditor::getAudioComponentForComponent (Component* component) const
 {
-    auto lookUp = [&] (const auto& registry) -> SuperAudioComponent*
-    {
-        const auto index = registry.indexOf (component);
-        return index >= 0 ? audioComponents[registry.componentIndices.getUnchecked (index)] : nullptr;
-    };
-
-    for (auto* box : { lookUp (sliders), lookUp (toggles), lookUp (comboBoxes), lookUp (labels), lookUp (textEditors) })
-        if (box != nullptr)
-            return box;
-
-    return nullptr;
+    auto* binding = controlBindings.find (component);
+    return binding != nullptr ? &binding->getBox() : nullptr;
 }
 
 Array<Component*> SuperAudioProcessorEditor::getComponentRegisteredForParameterID (const String& identifier) const
 {
-    Array<Component*> result;
-
-    auto collect = [&] (const auto& registry)
-    {
-        for (int i = 0; i < registry.controls.size(); ++i)
-            if (registry.identifiers[i] == identifier)
-                result.add (registry.controls.getUnchecked (i));
-    };
-
-    collect (sliders);
-    collect (toggles);
-    collect (comboBoxes);
-    collect (labels);
-    collect (textEditors);
-    return result;
+    return controlBindings.getControlsFor (identifier);
 }
 
 int SuperAudioProcessorEditor::getControlParameterIndex (Component& component)
 {
-    String identifier;
-
-    auto find = [&] (const auto& registry)
-    {
-        const auto index = registry.indexOf (&component);
-
-        if (index >= 0 && identifier.isEmpty())
-            identifier = registry.identifiers[index];
-    };
-
-    find (sliders);
-    find (toggles);
-    find (comboBoxes);
-    find (labels);
-    find (textEditors);
-
-    if (auto* parameter = findParameter (identifier, true))
-        return parameter->getParameterIndex();
+    if (auto* binding = controlBindings.find (&component))
+        if (auto* parameter = findParameter (binding->getParameterID(), true))
+            return parameter->getParameterIndex();
 
     return -1;
 }
 
 //==============================================================================
-void SuperAudioProcessorEditor::refreshAudioComponent (int componentIndex)
+void SuperAudioProcessorEditor::setParameterInGesture (const String& identifier, CustomAudioParameterGeneral& parameter, std::optional<float> value)
 {
-    if (auto* box = audioComponents[componentIndex])
-        box->updateDisplay();
+    // Settings parameters are not the host's: it gets no gesture for them.
+    const auto isHostParameter = findParameter (identifier, true) != nullptr;
+
+    if (isHostParameter)
+        parameter.beginChangeGesture();
+
+    if (value.has_value())
+        parameter.setValueNotifyingHost (*value);
+
+    if (isHostParameter)
+        parameter.endChangeGesture();
 }
 
 void SuperAudioProcessorEditor::sliderDragStarted (Slider* slider)
 {
-    const auto index = sliders.indexOf (slider);
-
-    if (index >= 0)
-        if (auto* parameter = findParameter (sliders.identifiers[index], true))
+    if (auto* binding = controlBindings.find (slider))
+        if (auto* parameter = findParameter (binding->getParameterID(), true))
             parameter->beginChangeGesture();
 }
 
 void SuperAudioProcessorEditor::sliderDragEnded (Slider* slider)
 {
-    const auto index = sliders.indexOf (slider);
-
-    if (index >= 0)
-        if (auto* parameter = findParameter (sliders.identifiers[index], true))
+    if (auto* binding = controlBindings.find (slider))
+        if (auto* parameter = findParameter (binding->getParameterID(), true))
             parameter->endChangeGesture();
 }
 
 void SuperAudioProcessorEditor::sliderValueChanged (Slider* slider)
 {
-    const auto index = sliders.indexOf (slider);
-
-    if (index < 0)
-        return;
-
-    auto* parameter = findParameter (sliders.identifiers[index], false);
+    auto* binding = controlBindings.find (slider);
+    auto* parameter = binding != nullptr ? findParameter (binding->getParameterID(), false) : nullptr;
 
     if (parameter == nullptr)
         return;
@@ -296,26 +212,9 @@ void SuperAudioProcessorEditor::sliderValueChanged (Slider* slider)
     parameter->setValueNotifyingHost ((float) slider->getValue());
 
     if (showValueBubbles && slider->isMouseButtonDown())
-        showValueBubble (*slider, *parameter);
+        valueBubble.showBelow (*slider, parameter->getTextForCurrentValue (true), getLookAndFeel().findColour (Label::textColourId));
 
-    refreshAudioComponent (sliders.componentIndices[index]);
-}
-
-void SuperAudioProcessorEditor::showValueBubble (Slider& slider, CustomAudioParameterGeneral& parameter)
-{
-    if (valueBubble == nullptr)
-        return;
-
-    if (! valueBubble->isOnDesktop())
-        valueBubble->addToDesktop (0);
-
-    AttributedString text;
-    text.append (parameter.getTextForCurrentValue (true), Font (14.0f), getLookAndFeel().findColour (Label::textColourId));
-    text.setJustification (Justification::centred);
-
-    // Just below the slider, in screen coordinates since the bubble is a desktop window.
-    const auto area = slider.getScreenBounds();
-    valueBubble->showAt (Rectangle<int> (area.getX(), area.getBottom(), area.getWidth(), 1), text, 1000, true, false);
+    binding->getBox().updateDisplay();
 }
 
 void SuperAudioProcessorEditor::buttonClicked (Button* button)
@@ -335,40 +234,15 @@ void SuperAudioProcessorEditor::buttonClicked (Button* button)
         return;
     }
 
-    const auto index = toggles.indexOf (button);
-
-    if (index < 0)
-        return;
-
-    auto* parameter = findParameter (toggles.identifiers[index], false);
+    auto* binding = controlBindings.find (button);
+    auto* parameter = binding != nullptr ? findParameter (binding->getParameterID(), false) : nullptr;
 
     if (parameter == nullptr)
         return;
 
-    const auto isHostParameter = findParameter (toggles.identifiers[index], true) != nullptr;
-    const auto radioValue = toggles.radioValues[index];
-
-    if (isHostParameter)
-        parameter->beginChangeGesture();
-
-    if (radioValue == -1)
-    {
-        parameter->setValueNotifyingHost (button->getToggleState() ? 1.0f : 0.0f);
-    }
-    else if (auto* choice = dynamic_cast<CustomAudioParameterChoice*> (parameter))
-    {
-        const auto steps = jmax (1, choice->numChoices - 1);
-        parameter->setValueNotifyingHost (jlimit (0.0f, 1.0f, (float) radioValue / (float) steps));
-    }
-    else if (dynamic_cast<CustomAudioParameterBool*> (parameter) != nullptr)
-    {
-        parameter->setValueNotifyingHost ((float) radioValue);
-    }
-
-    if (isHostParameter)
-        parameter->endChangeGesture();
-
-    refreshAudioComponent (toggles.componentIndices[index]);
+    const auto value = ControlValueMapping::getValueForToggle (*parameter, button->getToggleState(), binding->getRadioValue());
+    setParameterInGesture (binding->getParameterID(), *parameter, value);
+    binding->getBox().updateDisplay();
 }
 
 void SuperAudioProcessorEditor::comboBoxChanged (ComboBox* comboBox)
@@ -378,104 +252,34 @@ void SuperAudioProcessorEditor::comboBoxChanged (ComboBox* comboBox)
 
     if (presetsHandling && comboBox == presetComboBox)
     {
-        const auto itemId = comboBox->getSelectedId();
-
-        if (itemId == 0)
-            return;
-
-        if (itemId == saveItemId)
-        {
-            saveCurrentPreset();
-            updatePresetComboBoxSelection();
-            updatePresetStar();
-            return;
-        }
-
-        if (itemId == saveAsItemId)
-        {
-            saveAsCurrentPreset();
-            updatePresetComboBoxSelection();
-            updatePresetStar();
-            return;
-        }
-
-        if (itemId == defaultPresetItemId)
-        {
-            processor->loadDefaultPreset();
-        }
-        else if (itemId > lastCommandItemId)
-        {
-            const auto index = presetItemIds.indexOf (itemId);
-
-            if (index >= 0 && presetFiles[index].existsAsFile())
-                processor->loadPresetFile (presetFiles[index]);
-            else
-                processor->loadDefaultPreset();
-        }
-        else
-        {
-            return; // commands this editor does not offer
-        }
-
-        timerCallback();
-        updatePresetComboBoxList();
-        updatePresetComboBoxSelection();
-        processor->presetModified.store (false);
-        updatePresetStar();
+        choosePresetItem (comboBox->getSelectedId());
         return;
     }
 
-    const auto index = comboBoxes.indexOf (comboBox);
-
-    if (index < 0)
-        return;
-
-    auto* parameter = findParameter (comboBoxes.identifiers[index], false);
+    auto* binding = controlBindings.find (comboBox);
+    auto* parameter = binding != nullptr ? findParameter (binding->getParameterID(), false) : nullptr;
 
     if (parameter == nullptr)
         return;
 
-    const auto numChoices = jmax (2, parameter->getNumSteps());
-    const auto value = jlimit (0.0f, 1.0f, (float) (comboBox->getSelectedId() - 1) / (float) (numChoices - 1));
-    const auto isHostParameter = findParameter (comboBoxes.identifiers[index], true) != nullptr;
-
-    if (isHostParameter)
-        parameter->beginChangeGesture();
-
-    parameter->setValueNotifyingHost (value);
-
-    if (isHostParameter)
-        parameter->endChangeGesture();
-
-    refreshAudioComponent (comboBoxes.componentIndices[index]);
+    const auto value = ControlValueMapping::getValueForComboBoxItem (*parameter, comboBox->getSelectedId());
+    setParameterInGesture (binding->getParameterID(), *parameter, value);
+    binding->getBox().updateDisplay();
 }
 
 void SuperAudioProcessorEditor::applyTextToParameter (const String& identifier, const String& text)
 {
-    auto* parameter = findParameter (identifier, false);
-
-    if (parameter == nullptr)
-        return;
-
-    const auto isHostParameter = findParameter (identifier, true) != nullptr;
-
-    if (isHostParameter)
-        parameter->beginChangeGesture();
-
-    parameter->setValueNotifyingHost (parameter->getValueForText (text));
-
-    if (isHostParameter)
-        parameter->endChangeGesture();
-
-    updateDisplayForParameter (identifier);
+    if (auto* parameter = findParameter (identifier, false))
+    {
+        setParameterInGesture (identifier, *parameter, parameter->getValueForText (text));
+        updateDisplayForParameter (identifier);
+    }
 }
 
 void SuperAudioProcessorEditor::textEditorReturnKeyPressed (TextEditor& editor)
 {
-    const auto index = textEditors.indexOf (&editor);
-
-    if (index >= 0)
-        applyTextToParameter (textEditors.identifiers[index], editor.getText());
+    if (auto* binding = controlBindings.find (&editor))
+        applyTextToParameter (binding->getParameterID(), editor.getText());
 }
 
 void SuperAudioProcessorEditor::textEditorFocusLost (TextEditor& editor)
@@ -485,107 +289,30 @@ void SuperAudioProcessorEditor::textEditorFocusLost (TextEditor& editor)
 
 void SuperAudioProcessorEditor::labelTextChanged (Label* label)
 {
-    const auto index = labels.indexOf (label);
-
-    if (index >= 0)
-        applyTextToParameter (labels.identifiers[index], label->getText());
+    if (auto* binding = controlBindings.find (label))
+        applyTextToParameter (binding->getParameterID(), label->getText());
 }
 
 //==============================================================================
-bool SuperAudioProcessorEditor::getToggleStateForParameter (CustomAudioParameterGeneral& parameter, int radioValue) const
-{
-    if (auto* boolean = dynamic_cast<CustomAudioParameterBool*> (&parameter))
-    {
-        const auto on = boolean->getValue() > 0.5f;
-        return radioValue == 0 ? ! on : on;
-    }
-
-    if (auto* choice = dynamic_cast<CustomAudioParameterChoice*> (&parameter))
-        return choice->index.load() == (radioValue == -1 ? 1 : radioValue);
-
-    return parameter.getValue() > 0.5f;
-}
-
 void SuperAudioProcessorEditor::updateDisplayForParameter (String identifier)
 {
     const auto all = identifier.isEmpty();
 
-    for (int i = 0; i < sliders.controls.size(); ++i)
-    {
-        if (! all && sliders.identifiers[i] != identifier)
-            continue;
-
-        if (auto* parameter = findParameter (sliders.identifiers[i], false))
-        {
-            sliders.controls.getUnchecked (i)->setValue ((double) parameter->getValue(), dontSendNotification);
-            refreshAudioComponent (sliders.componentIndices[i]);
-        }
-    }
-
-    for (int i = 0; i < toggles.controls.size(); ++i)
-    {
-        if (! all && toggles.identifiers[i] != identifier)
-            continue;
-
-        if (auto* parameter = findParameter (toggles.identifiers[i], false))
-        {
-            toggles.controls.getUnchecked (i)->setToggleState (getToggleStateForParameter (*parameter, toggles.radioValues[i]), dontSendNotification);
-            refreshAudioComponent (toggles.componentIndices[i]);
-        }
-    }
-
-    for (int i = 0; i < comboBoxes.controls.size(); ++i)
-    {
-        if (! all && comboBoxes.identifiers[i] != identifier)
-            continue;
-
-        if (auto* parameter = findParameter (comboBoxes.identifiers[i], false))
-        {
-            const auto numChoices = jmax (2, parameter->getNumSteps());
-            const auto index = roundToInt (parameter->getValue() * (float) (numChoices - 1));
-            comboBoxes.controls.getUnchecked (i)->setSelectedId (index + 1, dontSendNotification);
-            refreshAudioComponent (comboBoxes.componentIndices[i]);
-        }
-    }
-
-    for (int i = 0; i < labels.controls.size(); ++i)
-    {
-        if (! all && labels.identifiers[i] != identifier)
-            continue;
-
-        if (auto* parameter = findParameter (labels.identifiers[i], false))
-            labels.controls.getUnchecked (i)->setText (parameter->getTextForCurrentValue (true), dontSendNotification);
-    }
-
-    for (int i = 0; i < textEditors.controls.size(); ++i)
-    {
-        if (! all && textEditors.identifiers[i] != identifier)
-            continue;
-
-        if (auto* parameter = findParameter (textEditors.identifiers[i], false))
-            if (! textEditors.controls.getUnchecked (i)->hasKeyboardFocus (true))
-                textEditors.controls.getUnchecked (i)->setText (parameter->getTextForCurrentValue (true), false);
-    }
+    for (auto* binding : controlBindings.getBindings())
+        if (all || binding->getParameterID() == identifier)
+            if (auto* parameter = findParameter (binding->getParameterID(), false))
+                binding->showValueOf (*parameter);
 }
 
 void SuperAudioProcessorEditor::timerCallback()
 {
-    // A stepped slider holds its value snapped in double precision while the parameter
-    // reports a float: differences below this are not changes.
-    constexpr double sliderTolerance = 1.0e-6;
-
     if (presetsHandling)
         updatePresetStar();
 
-    for (int i = 0; i < sliders.controls.size(); ++i)
-        if (auto* parameter = findParameter (sliders.identifiers[i], false))
-            if (std::abs ((double) parameter->getValue() - sliders.controls.getUnchecked (i)->getValue()) > sliderTolerance)
-                updateDisplayForParameter (sliders.identifiers[i]);
-
-    for (int i = 0; i < toggles.controls.size(); ++i)
-        if (auto* parameter = findParameter (toggles.identifiers[i], false))
-            if (getToggleStateForParameter (*parameter, toggles.radioValues[i]) != toggles.controls.getUnchecked (i)->getToggleState())
-                updateDisplayForParameter (toggles.identifiers[i]);
+    for (auto* binding : controlBindings.getBindings())
+        if (auto* parameter = findParameter (binding->getParameterID(), false))
+            if (binding->isOutOfStepWith (*parameter))
+                updateDisplayForParameter (binding->getParameterID());
 }
 
 void SuperAudioProcessorEditor::changeListenerCallback (ChangeBroadcaster* source)
@@ -603,8 +330,9 @@ void SuperAudioProcessorEditor::changeListenerCallback (ChangeBroadcaster* sourc
         resized();
     }
 
-    for (auto index : sliders.componentIndices)
-        refreshAudioComponent (index);
+    for (auto* binding : controlBindings.getBindings())
+        if (binding->getControlAs<Slider>() != nullptr)
+            binding->getBox().updateDisplay();
 }
 
 //==============================================================================
@@ -616,9 +344,9 @@ String SuperAudioProcessorEditor::getCurrentPresetName() const
 
 void SuperAudioProcessorEditor::setTextInPresetPopupMenu (const String& saveText, const String& saveAsText, const String& deleteText)
 {
-    saveItemText = saveText;
-    saveAsItemText = saveAsText;
-    deleteItemText = deleteText;
+    presetMenu.options.saveText = saveText;
+    presetMenu.options.saveAsText = saveAsText;
+    presetMenu.options.deleteText = deleteText;
 
     if (presetsHandling)
     {
@@ -633,78 +361,10 @@ void SuperAudioProcessorEditor::updatePresetComboBoxList()
     if (presetComboBox == nullptr)
         return;
 
-    presetFiles.clearQuick();
-    presetItemIds.clearQuick();
-
-    const auto current = processor->getCurrentPresetFile();
-    const auto currentExists = current != File() && current.existsAsFile();
-    const auto extension = processor->getPresetFileExtension();
-    const auto folder = processor->getPresetsFolder (true);
-
-    PopupMenu menu;
-    menu.addItem (defaultPresetItemId, processor->getDefaultPresetString(), true, ! currentExists);
-
-    if (enableSaveItems)
-    {
-        menu.addSeparator();
-        menu.addItem (saveItemId, saveItemText.isNotEmpty() ? saveItemText : String ("Save preset"), currentExists, false);
-        menu.addItem (saveAsItemId, saveAsItemText.isNotEmpty() ? saveAsItemText : String ("Save preset as..."), true, false);
-
-        if (enableDeleteItem)
-            menu.addItem (deleteItemId, deleteItemText.isNotEmpty() ? deleteItemText : String ("Delete preset..."), currentExists, false);
-    }
-
-    // Subfolders holding presets become submenus, before the folder's own presets.
-    auto subfolders = folder.findChildFiles (File::findDirectories, false);
-    std::sort (subfolders.begin(), subfolders.end(), [] (const File& a, const File& b)
-               { return a.getFullPathName() < b.getFullPathName(); });
-
-    if (subfolders.size() > maximumPresetSubfolders)
-        subfolders.removeRange (maximumPresetSubfolders, subfolders.size() - maximumPresetSubfolders);
-
-    Array<File> subfolderFiles;
-    Array<int> subfolderIds;
-    int numSubmenus = 0;
-
-    for (const auto& subfolder : subfolders)
-    {
-        const auto files = findPresetFilesIn (subfolder, extension, maximumPresetsPerFolder);
-
-        if (files.isEmpty())
-            continue;
-
-        if (numSubmenus == 0)
-            menu.addSeparator();
-
-        PopupMenu submenu;
-
-        for (int i = 0; i < files.size(); ++i)
-        {
-            const auto itemId = firstSubfolderPresetItemId + 1000 * numSubmenus + i;
-            submenu.addItem (itemId, files[i].getFileNameWithoutExtension(), true, currentExists && files[i] == current);
-            subfolderFiles.add (files[i]);
-            subfolderIds.add (itemId);
-        }
-
-        menu.addSubMenu (subfolder.getFileName(), submenu);
-        ++numSubmenus;
-    }
-
-    const auto files = findPresetFilesIn (folder, extension, maximumPresetsPerFolder);
-
-    if (! files.isEmpty())
-        menu.addSeparator();
-
-    for (int i = 0; i < files.size(); ++i)
-    {
-        const auto itemId = firstFolderPresetItemId + i;
-        menu.addItem (itemId, files[i].getFileNameWithoutExtension(), true, currentExists && files[i] == current);
-        presetFiles.add (files[i]);
-        presetItemIds.add (itemId);
-    }
-
-    presetFiles.addArray (subfolderFiles);
-    presetItemIds.addArray (subfolderIds);
+    const auto menu = presetMenu.build (processor->getPresetsFolder (true),
+                                        processor->getPresetFileExtension(),
+                                        processor->getCurrentPresetFile(),
+                                        processor->getDefaultPresetString());
 
     presetComboBox->clear (dontSendNotification);
     *presetComboBox->getRootMenu() = menu;
@@ -715,9 +375,8 @@ void SuperAudioProcessorEditor::updatePresetComboBoxSelection()
     if (presetComboBox == nullptr)
         return;
 
-    const auto index = presetFiles.indexOf (processor->getCurrentPresetFile());
-    const auto itemId = index >= 0 ? presetItemIds[index] : (int) defaultPresetItemId;
-    presetComboBox->setSelectedId (itemId, dontSendNotification);
+    const auto itemId = presetMenu.getItemIdFor (processor->getCurrentPresetFile());
+    presetComboBox->setSelectedId (itemId != 0 ? itemId : (int) defaultPresetItemId, dontSendNotification);
 }
 
 void SuperAudioProcessorEditor::updatePresetStar()
@@ -735,11 +394,11 @@ void SuperAudioProcessorEditor::updatePresetStar()
     if (presetComboBox == nullptr)
         return;
 
+    // The star belongs to a preset file, never to a command such as the default preset.
     const auto itemId = presetComboBox->getSelectedId();
-    const auto isPreset = itemId > lastCommandItemId || itemId == 0;
     const auto name = getCurrentPresetName();
 
-    if (! isPreset || name.isEmpty())
+    if (PresetBarMenu::isCommand (itemId) || name.isEmpty())
         return;
 
     const auto text = presetComboBox->getText();
@@ -755,6 +414,50 @@ void SuperAudioProcessorEditor::updatePresetStar()
     }
 }
 
+void SuperAudioProcessorEditor::choosePresetItem (int itemId)
+{
+    if (itemId == 0)
+        return;
+
+    if (itemId == saveItemId || itemId == saveAsItemId)
+    {
+        if (itemId == saveItemId)
+            saveCurrentPreset();
+        else
+            saveAsCurrentPreset();
+
+        // The popup left the command selected: show the preset again.
+        updatePresetComboBoxSelection();
+        updatePresetStar();
+        return;
+    }
+
+    if (itemId == defaultPresetItemId)
+    {
+        processor->loadDefaultPreset();
+    }
+    else if (itemId > lastCommandItemId)
+    {
+        // A preset that vanished since the popup was built gives way to the default preset.
+        const auto file = presetMenu.getFileFor (itemId);
+
+        if (file.existsAsFile())
+            processor->loadPresetFile (file);
+        else
+            processor->loadDefaultPreset();
+    }
+    else
+    {
+        return; // commands this editor does not offer
+    }
+
+    timerCallback();
+    updatePresetComboBoxList();
+    updatePresetComboBoxSelection();
+    processor->presetModified.store (false);
+    updatePresetStar();
+}
+
 //==============================================================================
 void SuperAudioProcessorEditor::saveCurrentPreset()
 {
@@ -768,149 +471,43 @@ void SuperAudioProcessorEditor::saveCurrentPreset()
         return;
     }
 
-    reportFailedSave (current, processor->savePresetFile (current));
+    presetSaveFlow.save (current);
     updatePresetStar();
 }
 
 void SuperAudioProcessorEditor::saveAsCurrentPreset()
 {
-    const auto folder = processor->getPresetsFolder (true);
-
-    if (folder.isDirectory())
-    {
-        launchSaveChooser();
-        return;
-    }
-
-    const auto message = "The presets folder for this plug-in doesn't exist. Its path should be "
-                         + folder.getFullPathName() + "." + "\r\n" + "\r\n"
-                         + "Would you like to create automatically a folder there to save your presets ?";
-
-    // A plug-in cannot run a modal loop inside its host: the question is asked
-    // asynchronously and the command goes on in its callback.
-    WeakReference<SuperAudioProcessorEditor> safeThis (this);
-
-    AlertWindow::showYesNoCancelBox (MessageBoxIconType::WarningIcon,
-                                     presetsFolderTitle,
-                                     message,
-                                     "Yes",
-                                     "No",
-                                     "Cancel",
-                                     this,
-                                     ModalCallbackFunction::create ([safeThis] (int answer)
-                                                                    {
-                                                                        if (auto* editor = safeThis.get())
-                                                                            editor->handlePresetsFolderAnswer (answer); }));
+    presetSaveFlow.saveAs();
 }
 
 void SuperAudioProcessorEditor::handlePresetsFolderAnswer (int answer)
 {
-    if (answer == 0)
-        return; // Cancel
-
-    if (answer == 1)
-    {
-        const auto folder = processor->getPresetsFolder (true);
-
-        if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
-        {
-            SystemClipboard::copyTextToClipboard (folder.getFullPathName());
-            AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
-                                              presetsFolderTitle,
-                                              "The creation of the folder has failed, you might need to create it manually. The requested full path has been copied in the clipboard.",
-                                              "OK",
-                                              this);
-            return;
-        }
-    }
-
-    launchSaveChooser();
+    presetSaveFlow.handlePresetsFolderAnswer (answer);
 }
 
 void SuperAudioProcessorEditor::launchSaveChooser()
 {
-    WeakReference<SuperAudioProcessorEditor> safeThis (this);
-
-    saveChooser->launchAsync (FileBrowserComponent::saveMode | FileBrowserComponent::canSelectFiles | FileBrowserComponent::warnAboutOverwriting,
-                              [safeThis] (const FileChooser& chooser)
-                              {
-                                  if (auto* editor = safeThis.get())
-                                      editor->handleSaveAsResult (chooser.getResult());
-                              });
+    presetSaveFlow.launchSaveChooser();
 }
 
 void SuperAudioProcessorEditor::handleSaveAsResult (File file)
 {
-    if (file == File())
-        return;
-
-    const auto folder = processor->getPresetsFolder (true);
-
-    if (! file.isAChildOf (folder))
-    {
-        AlertWindow::showMessageBoxAsync (MessageBoxIconType::InfoIcon,
-                                          presetFileTitle,
-                                          "The preset file you want to create is not located in the presets folder (located at "
-                                              + folder.getFullPathName()
-                                              + "), it will not be handled properly by the application.",
-                                          "OK",
-                                          this);
-    }
-
-    const auto extension = processor->getPresetFileExtension();
-
-    if (! file.getFileExtension().equalsIgnoreCase (extension))
-    {
-        file = file.getSiblingFile (file.getFileName() + extension);
-
-        // The save dialog checked the name as typed, not the one with the extension.
-        if (file.existsAsFile())
-        {
-            askBeforeReplacing (file);
-            return;
-        }
-    }
-
-    saveAsFile (file);
+    presetSaveFlow.handleSaveAsResult (file);
 }
 
 void SuperAudioProcessorEditor::askBeforeReplacing (const File& file)
 {
-    WeakReference<SuperAudioProcessorEditor> safeThis (this);
-
-    AlertWindow::showOkCancelBox (MessageBoxIconType::WarningIcon,
-                                  "File already exists",
-                                  "There's already a file called: " + file.getFullPathName() + "\r\n\r\n"
-                                      + "Are you sure you want to overwrite it?",
-                                  "Overwrite",
-                                  "Cancel",
-                                  this,
-                                  ModalCallbackFunction::create ([safeThis, file] (int answer)
-                                                                 {
-                                                                     if (auto* editor = safeThis.get(); editor != nullptr && answer != 0)
-                                                                         editor->saveAsFile (file); }));
+    presetSaveFlow.askBeforeReplacing (file);
 }
 
 void SuperAudioProcessorEditor::saveAsFile (const File& file)
 {
-    reportFailedSave (file, processor->savePresetFile (file));
-    updatePresetComboBoxList();
-    updatePresetComboBoxSelection();
-    updatePresetStar();
+    presetSaveFlow.saveAsFile (file);
 }
 
 void SuperAudioProcessorEditor::reportFailedSave (const File& file, const Result& result)
 {
-    if (result.wasOk())
-        return;
-
-    AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
-                                      presetFileTitle,
-                                      "The preset could not be saved to " + file.getFullPathName() + ": "
-                                          + result.getErrorMessage() + "." + "\r\n" + "\r\n"
-                                          + "Its changes are still unsaved.",
-                                      "OK",
-                                      this);
+    presetSaveFlow.reportFailedSave (file, result);
 }
 
 //==============================================================================
@@ -924,47 +521,14 @@ void SuperAudioProcessorEditor::selectPresetItem (int itemId, bool notifySynchro
 
 void SuperAudioProcessorEditor::selectNextPreset (bool notifySynchronously)
 {
-    const auto index = presetFiles.indexOf (processor->getCurrentPresetFile());
-
-    if (index < 0)
-    {
-        if (presetItemIds.contains (firstFolderPresetItemId))
-            selectPresetItem (firstFolderPresetItemId, notifySynchronously);
-        else if (presetItemIds.contains (firstSubfolderPresetItemId))
-            selectPresetItem (firstSubfolderPresetItemId, notifySynchronously);
-
-        return;
-    }
-
-    const auto current = presetItemIds[index];
-    const auto nextGroup = (current / 1000 + 1) * 1000;
-
-    if (presetItemIds.contains (current + 1))
-        selectPresetItem (current + 1, notifySynchronously);
-    else if (presetItemIds.contains (nextGroup))
-        selectPresetItem (nextGroup, notifySynchronously);
-    else
-        selectPresetItem (defaultPresetItemId, notifySynchronously);
+    const auto current = presetMenu.getItemIdFor (processor->getCurrentPresetFile());
+    selectPresetItem (PresetNavigator (presetMenu.getItemIds()).getNextItemId (current), notifySynchronously);
 }
 
 void SuperAudioProcessorEditor::selectPreviousPreset (bool notifySynchronously)
 {
-    const auto index = presetFiles.indexOf (processor->getCurrentPresetFile());
-
-    if (index < 0)
-    {
-        selectPresetItem (presetItemIds.isEmpty() ? 0 : presetItemIds.getLast(), notifySynchronously);
-        return;
-    }
-
-    const auto current = presetItemIds[index];
-
-    if (presetItemIds.contains (current - 1))
-        selectPresetItem (current - 1, notifySynchronously);
-    else if (current >= firstFolderPresetItemId && current < firstSubfolderPresetItemId)
-        selectPresetItem (defaultPresetItemId, notifySynchronously);
-    else
-        selectPresetItem (index > 0 ? presetItemIds[index - 1] : 0, notifySynchronously);
+    const auto current = presetMenu.getItemIdFor (processor->getCurrentPresetFile());
+    selectPresetItem (PresetNavigator (presetMenu.getItemIds()).getPreviousItemId (current), notifySynchronously);
 }
 
 } // namespace juce::kavo

@@ -5,10 +5,11 @@ namespace juce::kavo
 
 /** The maker's base class for plug-in editors.
 
-    It binds GUI controls to parameters (a registry per control kind, change gestures for the
-    host, a 50 ms poll that keeps the controls in step with automation) and runs the preset
-    bar: a combo box whose popup lists the preset files of the presets folder, the save
-    commands and the modified marker.
+    It binds GUI controls to parameters (kept in a ControlBindingRegistry; change gestures
+    for the host; a 50 ms poll that keeps the controls in step with automation) and runs the
+    preset bar: a combo box whose popup (a PresetBarMenu) lists the preset files of the
+    presets folder and the save commands (carried out by a PresetSaveFlow), steps to the
+    next and previous preset (a PresetNavigator) and marks unsaved changes.
 
     A subclass registers its controls, then calls startAutomation() and, for a preset bar,
     startPresetsHandling().
@@ -29,17 +30,17 @@ public:
     /** Preset popup command identifiers; anything above lastCommandItemId is a preset. */
     enum PresetItemIds
     {
-        defaultPresetItemId = 1,
-        saveItemId = 2,
-        saveAsItemId = 3,
-        deleteItemId = 4,
-        lastCommandItemId = 8,
-        firstFolderPresetItemId = 1000,
-        firstSubfolderPresetItemId = 2000
+        defaultPresetItemId = PresetBarMenu::defaultPresetItemId,
+        saveItemId = PresetBarMenu::saveItemId,
+        saveAsItemId = PresetBarMenu::saveAsItemId,
+        deleteItemId = PresetBarMenu::deleteItemId,
+        lastCommandItemId = PresetBarMenu::lastCommandItemId,
+        firstFolderPresetItemId = PresetBarMenu::firstFolderPresetItemId,
+        firstSubfolderPresetItemId = PresetBarMenu::firstSubfolderPresetItemId
     };
 
-    static constexpr int maximumPresetsPerFolder = 1000;
-    static constexpr int maximumPresetSubfolders = 100;
+    static constexpr int maximumPresetsPerFolder = PresetBarMenu::maximumPresetsPerFolder;
+    static constexpr int maximumPresetSubfolders = PresetBarMenu::maximumPresetSubfolders;
     static constexpr int pollIntervalMilliseconds = 50;
 
     SuperAudioProcessorEditor (SuperAudioProcessor* processorToUse, bool showValueBubbles);
@@ -93,8 +94,8 @@ public:
     /** Replacement texts for the command items; empty texts keep the built-in ones. */
     void setTextInPresetPopupMenu (const String& saveText, const String& saveAsText, const String& deleteText);
 
-    const Array<File>& getPresetFiles() const noexcept { return presetFiles; }
-    const Array<int>& getPresetItemIds() const noexcept { return presetItemIds; }
+    const Array<File>& getPresetFiles() const noexcept { return presetMenu.getFiles(); }
+    const Array<int>& getPresetItemIds() const noexcept { return presetMenu.getItemIds(); }
 
     //==============================================================================
     void sliderValueChanged (Slider* slider) override;
@@ -123,6 +124,8 @@ public:
     virtual void updateVisibility() {}
 
 protected:
+    // The steps of "Save preset as...", carried out by presetSaveFlow.
+
     /** Continues "Save preset as..." once the presets-folder question is answered:
         1 = Yes, 2 = No, 0 = Cancel.
     */
@@ -145,59 +148,29 @@ protected:
 
     SuperAudioProcessor* processor = nullptr;
 
-    template <typename ControlType>
-    struct Registry
-    {
-        Array<ControlType*> controls;
-        StringArray identifiers;
-        Array<int> componentIndices;
-        Array<int> radioValues;
-
-        int indexOf (const Component* c) const
-        {
-            for (int i = 0; i < controls.size(); ++i)
-                if (static_cast<const Component*> (controls.getUnchecked (i)) == c)
-                    return i;
-
-            return -1;
-        }
-    };
-
-    Registry<Slider> sliders;
-    Registry<Button> toggles;
-    Registry<ComboBox> comboBoxes;
-    Registry<Label> labels;
-    Registry<TextEditor> textEditors;
-
-    OwnedArray<SuperAudioComponent> audioComponents;
+    ControlBindingRegistry controlBindings;
 
     ComboBox* presetComboBox = nullptr;
     Button* saveButton = nullptr;
     Button* saveAsButton = nullptr;
     bool presetsHandling = false;
-    bool enableSaveItems = false;
     bool showStarInComboBox = false;
     bool proposeCurrentName = false;
-    bool enableDeleteItem = false;
 
-    Array<File> presetFiles;
-    Array<int> presetItemIds;
-
-    String saveItemText, saveAsItemText, deleteItemText;
-    std::unique_ptr<FileChooser> saveChooser;
+    PresetBarMenu presetMenu;
+    PresetSaveFlow presetSaveFlow;
     bool showValueBubbles = false;
 
 private:
     CustomAudioParameterGeneral* findParameter (const String& identifier, bool hostOnly) const;
-    int addAudioComponent (Component* control, CustomAudioParameterGeneral* parameter, bool withComponent, SuperComponentLayout layout);
-    bool getToggleStateForParameter (CustomAudioParameterGeneral& parameter, int radioValue) const;
-    void refreshAudioComponent (int componentIndex);
+    void bindControl (ControlBinding::Control control, CustomAudioParameterGeneral& parameter, int radioValue, bool withComponent, SuperComponentLayout layout);
+    void setParameterInGesture (const String& identifier, CustomAudioParameterGeneral& parameter, std::optional<float> value);
     void applyTextToParameter (const String& identifier, const String& text);
-    void showValueBubble (Slider& slider, CustomAudioParameterGeneral& parameter);
+    void choosePresetItem (int itemId);
     String getCurrentPresetName() const;
     void selectPresetItem (int itemId, bool notifySynchronously);
 
-    std::unique_ptr<BubbleMessageComponent> valueBubble;
+    SliderValueBubble valueBubble;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SuperAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SuperAudioProcessorEditor)

@@ -20,6 +20,7 @@ CustomAudioParameterBool::CustomAudioParameterBool (const String& identifier,
     onText (onTextToUse),
     callback (std::move (callbackToUse))
 {
+    kind = ParameterKind::toggle;
     value.store (initialValue);
     initValue = initialValue ? 1.0f : 0.0f;
 }

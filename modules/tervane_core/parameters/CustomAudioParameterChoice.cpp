@@ -19,6 +19,7 @@ CustomAudioParameterChoice::CustomAudioParameterChoice (const String& identifier
     numChoices (choicesToUse.size()),
     callback (std::move (callbackToUse))
 {
+    kind = ParameterKind::choice;
     index.store (initialIndex);
     initValue = indexToNormalised (initialIndex);
 }

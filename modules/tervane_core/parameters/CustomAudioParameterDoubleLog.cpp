@@ -21,6 +21,7 @@ CustomAudioParameterDoubleLog::CustomAudioParameterDoubleLog (const String& iden
     maximum (maximumToUse),
     callback (std::move (callbackToUse))
 {
+    kind = ParameterKind::logarithmic;
     value.store (initialValue);
     initValue = (float) toNormalised (initialValue);
 }

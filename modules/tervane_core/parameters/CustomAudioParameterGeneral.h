@@ -8,6 +8,16 @@ namespace juce::kavo
     value besides the default, replacement texts at the range ends and a lock flag
     that protects it from preset loads.
 */
+/** What kind of value a parameter holds, so that editors and tools treat it right without
+    asking for its class. */
+enum class ParameterKind
+{
+    linear,
+    logarithmic,
+    toggle,
+    choice
+};
+
 class CustomAudioParameterGeneral : public AudioProcessorParameterWithID
 {
 public:
@@ -53,6 +63,9 @@ public:
 
     AudioProcessor::WrapperType getWrapperType() const noexcept { return wrapperType; }
 
+    /** Set by each kind's constructor. */
+    ParameterKind getKind() const noexcept { return kind; }
+
 protected:
     /** Applies the end-of-range texts; returns true and fills result when one applies. */
     bool getEndOfRangeText (float normalisedValue, String& result) const;
@@ -65,6 +78,7 @@ protected:
     /** Parses a number as JUCE does, but reads non-finite texts ("nan", "inf") as 0. */
     static double parseFiniteNumber (const String& text);
 
+    ParameterKind kind = ParameterKind::linear;
     bool metaParameter = false;
     bool automatable = true;
     bool orientationInverted = false;
