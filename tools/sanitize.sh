@@ -19,6 +19,10 @@ export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="exitcode=23:suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
+# The editor open/close test builds a whole editor per cycle, which instrumented code does
+# ten times slower; a few cycles still overlap every step with the audio thread.
+export NIMBRA_EDITOR_CYCLES="${NIMBRA_EDITOR_CYCLES:-5}"
+
 # timed <what> <command...>: runs the command and says how long it took, for the CI budget.
 timed() {
     local what="$1" start=$SECONDS

@@ -27,6 +27,8 @@ struct clap_audio_buffer;
 struct clap_process;
 struct clap_audio_port_info;
 struct clap_plugin_audio_ports;
+struct clap_audio_ports_config;
+struct clap_plugin_audio_ports_config;
 struct clap_param_info;
 struct clap_plugin_params;
 struct clap_host_params;
@@ -60,6 +62,8 @@ using AudioBuffer = ::clap_audio_buffer;
 using Process = ::clap_process;
 using AudioPortInfo = ::clap_audio_port_info;
 using AudioPorts = ::clap_plugin_audio_ports;
+using PortsConfig = ::clap_audio_ports_config;
+using PortsConfigs = ::clap_plugin_audio_ports_config;
 using ParamInfo = ::clap_param_info;
 using Params = ::clap_plugin_params;
 using HostParams = ::clap_host_params;
@@ -219,6 +223,26 @@ struct clap_plugin_audio_ports
     bool (*get) (const hostabi::Plugin*, uint32_t, bool, hostabi::AudioPortInfo*);
 };
 
+struct clap_audio_ports_config
+{
+    uint32_t id;
+    char name[256];
+    uint32_t inputPortCount, outputPortCount;
+    bool hasMainInput;
+    uint32_t mainInputChannels;
+    const char* mainInputType;
+    bool hasMainOutput;
+    uint32_t mainOutputChannels;
+    const char* mainOutputType;
+};
+
+struct clap_plugin_audio_ports_config
+{
+    uint32_t (*count) (const hostabi::Plugin*);
+    bool (*get) (const hostabi::Plugin*, uint32_t, hostabi::PortsConfig*);
+    bool (*select) (const hostabi::Plugin*, uint32_t);
+};
+
 struct clap_param_info
 {
     uint32_t id;
@@ -353,6 +377,8 @@ constexpr uint32_t kFdRead = 1;
 
 // x86-64 layout, counted by hand from the ABI's field lists.
 static_assert (sizeof (Version) == 12);
+static_assert (sizeof (PortsConfig) == 304 && offsetof (PortsConfig, mainInputChannels) == 272
+               && offsetof (PortsConfig, hasMainOutput) == 288 && offsetof (PortsConfig, mainOutputType) == 296);
 static_assert (sizeof (Entry) == 40 && offsetof (Entry, init) == 16 && offsetof (Entry, getFactory) == 32);
 static_assert (sizeof (Descriptor) == 88 && offsetof (Descriptor, id) == 16 && offsetof (Descriptor, manualUrl) == 48
                && offsetof (Descriptor, versionString) == 64 && offsetof (Descriptor, features) == 80);
