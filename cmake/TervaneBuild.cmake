@@ -99,11 +99,7 @@ function (tervane_add_juce_library name hosting)
         PkgConfig::NIMBRA_CODECS
         ${CMAKE_DL_LIBS})
 
-    set_target_properties (${name} PROPERTIES
-        POSITION_INDEPENDENT_CODE ON
-        CXX_VISIBILITY_PRESET hidden
-        C_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN ON)
+    tervane_hide_symbols (${name})
 endfunction()
 
 # tervane_apply_warnings (<target>): strict warnings on the target's own sources.
@@ -111,13 +107,13 @@ function (tervane_apply_warnings target)
     target_compile_options (${target} PRIVATE ${TERVANE_WARNING_FLAGS})
 endfunction()
 
-# tervane_add_child_projects (): adds every direct subfolder of the current source folder
-# that has a CMakeLists.txt, so a new tool, kit stand-in or test area needs no edit here.
-function (tervane_add_child_projects)
-    file (GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
-    foreach (dir IN LISTS children)
-        if (IS_DIRECTORY "${dir}" AND EXISTS "${dir}/CMakeLists.txt")
-            add_subdirectory ("${dir}")
-        endif()
-    endforeach()
+# tervane_hide_symbols (<target>): position-independent code that exports nothing by
+# default; everything that goes into a loadable module is built this way, so the modules
+# export only their entry points.
+function (tervane_hide_symbols target)
+    set_target_properties (${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSignals.h"
+
 #include <tervane_algorithms/tervane_algorithms.h>
 
 #include <fstream>
@@ -24,17 +26,7 @@ double residentBytes()
     return (double) resident * (double) sysconf (_SC_PAGESIZE);
 }
 
-juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples)
-{
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-    juce::Random random (42);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-
-    return buffer;
-}
+juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples) { return tervane::bench::makeNoise (numChannels, numSamples, 0.5f, 42); }
 
 void configureLikeTheProcessor (DiffuserV2& diffuser)
 {

@@ -2,6 +2,8 @@
 // channel's sample (a stereo frame costs twice that).
 #include <benchmark/benchmark.h>
 
+#include "BenchSignals.h"
+
 #include <tervane_dsp/tervane_dsp.h>
 
 #include <fstream>
@@ -16,17 +18,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numChannels = 2;
 
-juce::AudioBuffer<float> makeNoise()
-{
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::Random random (1);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-
-    return buffer;
-}
+juce::AudioBuffer<float> makeNoise() { return tervane::bench::makeNoise (numChannels, blockSize, 1.0f, 1); }
 
 void setCounters (benchmark::State& state)
 {

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSignals.h"
+
 #include <tervane_algorithms/tervane_algorithms.h>
 
 using namespace juce::kavo;
@@ -12,13 +14,8 @@ constexpr int blockSize = 4800;
 
 std::vector<float> makeNoise (int numSamples)
 {
-    juce::Random random (42);
-    std::vector<float> x ((size_t) numSamples);
-
-    for (auto& v : x)
-        v = random.nextFloat() - 0.5f;
-
-    return x;
+    const auto noise = tervane::bench::makeNoise (1, numSamples, 0.5f, 42);
+    return { noise.getReadPointer (0), noise.getReadPointer (0) + numSamples };
 }
 
 // The reverb's shimmer setting: frame size 2048, quality 8, one channel, an octave up.

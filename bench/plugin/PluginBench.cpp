@@ -1,14 +1,18 @@
-// Real-time factor, memory and reset cost of the whole plug-in, measured on the same
-// audio as Dragonfly Plate (the reference peer, hosted through JUCE's LV2 support).
+// Real-time factor, worst block, memory and reset cost of the whole plug-in, measured on the
+// same audio as two peers hosted through JUCE's LV2 support: Dragonfly Plate, and Dragonfly
+// Hall (the heavier design, with a diffuser and modulation closer to ours).
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSignals.h"
+
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -70,6 +74,11 @@ void runBlocks (benchmark::State& state, juce::AudioProcessor& processor, double
     int position = 0;
     std::int64_t samples = 0;
 
+    // Every block's wall time: the pitch shifter does a whole frame every 256 samples, so
+    // with short blocks a few blocks carry far more than the mean.
+    std::vector<double> blockMicroseconds;
+    blockMicroseconds.reserve (1 << 20);
+
     for (auto _ : state)
     {
         if (position + blockSize > input.getNumSamples())
@@ -78,10 +87,26 @@ void runBlocks (benchmark::State& state, juce::AudioProcessor& processor, double
         for (int ch = 0; ch < 2; ++ch)
             block.copyFrom (ch, 0, input, ch, position, blockSize);
 
+        const auto start = std::chrono::steady_clock::now();
         processor.processBlock (block, midi);
+        const auto end = std::chrono::steady_clock::now();
+
+        if (blockMicroseconds.size() < blockMicroseconds.capacity())
+            blockMicroseconds.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+
         benchmark::DoNotOptimize (block.getReadPointer (0));
         position += blockSize;
         samples += blockSize;
+    }
+
+    if (! blockMicroseconds.empty())
+    {
+        std::sort (blockMicroseconds.begin(), blockMicroseconds.end());
+        const auto budget = 1.0e6 * blockSize / sampleRate;
+        const auto p999 = blockMicroseconds[(size_t) (0.999 * (double) (blockMicroseconds.size() - 1))];
+        state.counters["p99.9_us"] = p999;
+        state.counters["max_us"] = blockMicroseconds.back();
+        state.counters["max_of_budget_%"] = 100.0 * blockMicroseconds.back() / budget;
     }
 
     const auto audioSeconds = (double) samples / sampleRate;
@@ -140,17 +165,7 @@ void play (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& inpu
 }
 
 /** Noise at -10 dBFS on both channels: every line in the wet path keeps being written. */
-juce::AudioBuffer<float> makeNoise (double sampleRate, double seconds)
-{
-    juce::AudioBuffer<float> buffer (2, (int) (sampleRate * seconds));
-    juce::Random rng (11);
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, 0.55f * (rng.nextFloat() - 0.5f));
-
-    return buffer;
-}
+juce::AudioBuffer<float> makeNoise (double sampleRate, double seconds) { return tervane::bench::makeNoise (2, (int) (sampleRate * seconds), 0.275f, 11); }
 
 /** A panic reset (also what the non-finite guard and a host reset with RESET on run) after a
     minute of heavy audio, when every ring has wrapped; between repetitions, enough audio to
@@ -208,13 +223,24 @@ void BM_NimbraMemory (benchmark::State& state)
     }
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadDragonfly (double sampleRate, int blockSize)
+struct Peer
+{
+    const char* name;
+    const char* uri; // from the package's manifest.ttl
+};
+
+constexpr Peer peers[] = {
+    { "Dragonfly Plate", "urn:dragonfly:plate" },
+    { "Dragonfly Hall", "https://github.com/michaelwillis/dragonfly-reverb" },
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadPeer (const Peer& peer, double sampleRate, int blockSize)
 {
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::LV2PluginFormat());
 
     juce::OwnedArray<juce::PluginDescription> found;
-    formats.getFormat (0)->findAllTypesForFile (found, "urn:dragonfly:plate");
+    formats.getFormat (0)->findAllTypesForFile (found, peer.uri);
 
     if (found.isEmpty())
         return nullptr;
@@ -223,26 +249,28 @@ std::unique_ptr<juce::AudioPluginInstance> loadDragonfly (double sampleRate, int
     return formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
 }
 
-void BM_DragonflyPlate (benchmark::State& state)
+void BM_Peer (benchmark::State& state)
 {
-    const auto sampleRate = (double) state.range (0);
-    const auto blockSize = (int) state.range (1);
+    const auto& peer = peers[state.range (0)];
+    const auto sampleRate = (double) state.range (1);
+    const auto blockSize = (int) state.range (2);
 
     const auto before = residentMegabytes();
-    auto plate = loadDragonfly (sampleRate, blockSize);
+    auto instance = loadPeer (peer, sampleRate, blockSize);
 
-    if (plate == nullptr)
+    if (instance == nullptr)
     {
-        state.SkipWithError ("Dragonfly Plate (urn:dragonfly:plate) is not installed");
+        state.SkipWithError ((std::string (peer.name) + " (" + peer.uri + ") is not installed").c_str());
         return;
     }
 
-    plate->prepareToPlay (sampleRate, blockSize);
+    state.SetLabel (peer.name);
+    instance->prepareToPlay (sampleRate, blockSize);
     state.counters["rss_MB"] = residentMegabytes() - before;
 
     const auto input = makeInput (sampleRate, 2.0, false);
-    runBlocks (state, *plate, sampleRate, blockSize, input, "dragonfly");
-    plate->releaseResources();
+    runBlocks (state, *instance, sampleRate, blockSize, input, peer.name);
+    instance->releaseResources();
 }
 
 void nimbraArguments (benchmark::internal::Benchmark* b)
@@ -260,7 +288,7 @@ void nimbraArguments (benchmark::internal::Benchmark* b)
 // Memory first, while the heap still holds nothing that a later instance could reuse.
 BENCHMARK (BM_NimbraMemory)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->ArgName ("rate")->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_NimbraProcess)->Apply (nimbraArguments)->ArgNames ({ "rate", "block", "heavy", "silent" })->Unit (benchmark::kMicrosecond)->MinTime (1.0);
-BENCHMARK (BM_DragonflyPlate)->Args ({ 48000, 512 })->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond)->MinTime (1.0);
+BENCHMARK (BM_Peer)->ArgsProduct ({ { 0, 1 }, { 48000 }, { 64, 512 } })->ArgNames ({ "peer", "rate", "block" })->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 BENCHMARK (BM_NimbraResetProcessing)->Arg (48000)->Arg (96000)->ArgName ("rate")->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (10);
 
 /** Collects the real-time factors so the ratio to the peer can be printed at the end. */
@@ -291,21 +319,40 @@ int main (int argc, char** argv)
     RatioReporter reporter;
     ::benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    double ours = 0.0, peer = 0.0;
-
-    for (const auto& [name, factor] : reporter.factors)
+    auto factorOf = [&] (const std::string& prefix)
     {
-        if (name.find ("BM_NimbraProcess/rate:48000/block:512/heavy:1/silent:0") == 0)
-            ours = factor;
-        if (name.find ("BM_DragonflyPlate/rate:48000/block:512") == 0)
-            peer = factor;
+        for (const auto& [name, factor] : reporter.factors)
+            if (name.find (prefix) == 0)
+                return factor;
+
+        return 0.0;
+    };
+
+    // Ours at each setting against each peer at the same block size.
+    for (const auto block : { 64, 512 })
+    {
+        const auto suffix = "/rate:48000/block:" + std::to_string (block);
+
+        for (const auto& [setting, heavy] : { std::pair { "initial", 0 }, { "heavy", 1 } })
+        {
+            const auto ours = factorOf ("BM_NimbraProcess" + suffix + "/heavy:" + std::to_string (heavy) + "/silent:0");
+
+            if (ours <= 0.0)
+                continue;
+
+            std::printf ("\n48 kHz, block %d, %s: Nimbra Nimbra %.1fx real time", block, setting, ours);
+
+            for (int index = 0; index < (int) std::size (peers); ++index)
+            {
+                const auto theirs = factorOf ("BM_Peer/peer:" + std::to_string (index) + suffix);
+
+                if (theirs > 0.0)
+                    std::printf ("; %s %.1fx, ratio %.3f", peers[index].name, theirs, ours / theirs);
+            }
+        }
     }
 
-    if (ours > 0.0 && peer > 0.0)
-        std::printf ("\nReal-time factor at 48 kHz, block 512, heavy setting: Nimbra Nimbra %.1fx, Dragonfly Plate %.1fx, ratio %.3f\n",
-                     ours,
-                     peer,
-                     ours / peer);
+    std::printf ("\n");
 
     ::benchmark::Shutdown();
     return 0;

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSignals.h"
+
 #include "NimbraReverb.h"
 
 // Cost per sample at 48 kHz; the items-per-second counter counts samples (per channel).
@@ -8,17 +10,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples)
-{
-    juce::Random random (42);
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, 0.25f * (random.nextFloat() - 0.5f));
-
-    return buffer;
-}
+juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples) { return tervane::bench::makeNoise (numChannels, numSamples, 0.125f, 42); }
 
 /** The reverb alone on a stereo block of 512, shimmer on, as the plug-in drives it. */
 void reverbStereoShimmer (benchmark::State& state)

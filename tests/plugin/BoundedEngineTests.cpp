@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSignals.h"
+
 #include "PluginProcessor.h"
 
 namespace
 {
+using tervane::test::peak;
+using tervane::test::rmsDecibels;
 
 constexpr double rate = 22050.0;
 constexpr int blockSize = 512;
@@ -66,22 +70,6 @@ protected:
         }
 
         return kept;
-    }
-
-    static float rmsDecibels (const juce::AudioBuffer<float>& audio, int start, int length)
-    {
-        double sum = 0.0;
-
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = start; i < start + length; ++i)
-                sum += (double) audio.getSample (ch, i) * audio.getSample (ch, i);
-
-        return (float) (10.0 * std::log10 (juce::jmax (1.0e-30, sum / (audio.getNumChannels() * length))));
-    }
-
-    static float peak (const juce::AudioBuffer<float>& audio)
-    {
-        return juce::jmax (audio.getMagnitude (0, 0, audio.getNumSamples()), audio.getMagnitude (1, 0, audio.getNumSamples()));
     }
 
     std::unique_ptr<NimbraNimbraAudioProcessor> processor;

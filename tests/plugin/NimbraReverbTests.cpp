@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSignals.h"
+
 #include "NimbraReverb.h"
 
 #include <array>
@@ -26,14 +28,7 @@ void process (NimbraReverbV1& reverb, juce::AudioBuffer<float>& buffer)
 
 juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, juce::int64 seed)
 {
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-
-    return buffer;
+    return tervane::test::makeNoise (numChannels, numSamples, 0.5f, seed);
 }
 
 bool sameContent (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

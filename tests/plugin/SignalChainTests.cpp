@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "TestSignals.h"
+
 #include "PluginProcessor.h"
 
 namespace
 {
+using tervane::test::peak;
 
 /** A prepared processor with helpers to feed it blocks. */
 class SignalChain : public ::testing::Test
@@ -43,20 +46,7 @@ protected:
 
     juce::AudioBuffer<float> noise (double seconds, float level)
     {
-        auto audio = silence (seconds);
-        juce::Random rng (1);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                audio.setSample (ch, i, level * (rng.nextFloat() * 2.0f - 1.0f));
-        return audio;
-    }
-
-    static float peak (const juce::AudioBuffer<float>& audio, int start = 0)
-    {
-        float result = 0.0f;
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            result = juce::jmax (result, audio.getMagnitude (ch, start, audio.getNumSamples() - start));
-        return result;
+        return tervane::test::makeNoise (2, (int) (seconds * rate), level, 1);
     }
 
     NimbraNimbraAudioProcessor processor;

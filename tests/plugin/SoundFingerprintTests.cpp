@@ -6,7 +6,7 @@
 // coefficient or swapped channels fail; float rounding (another compiler, another order of
 // additions) passes. Regenerate them only for an intended change of sound:
 //
-//     NIMBRA_WRITE_FINGERPRINTS=1 build/tests/test_plugin_SoundFingerprintTests
+//     NIMBRA_WRITE_FINGERPRINTS=1 build/tests/test_plugin --gtest_filter='*SoundFingerprints*'
 //
 // which rewrites tests/plugin/sound-fingerprints.txt in the source tree.
 
@@ -311,7 +311,7 @@ void writeFingerprints()
          << "# One line per setting, sample rate, channel and band\n"
          << "# (bands: below 250 Hz, 250 Hz to 2 kHz, 2 to 8 kHz, above 8 kHz).\n"
          << "# Written by tests/plugin/SoundFingerprintTests.cpp. Regenerate only for an intended\n"
-         << "# change of sound: NIMBRA_WRITE_FINGERPRINTS=1 build/tests/test_plugin_SoundFingerprintTests\n";
+         << "# change of sound: NIMBRA_WRITE_FINGERPRINTS=1 build/tests/test_plugin --gtest_filter='*SoundFingerprints*'\n";
 
     for (const auto& setting : getSettings())
         for (const auto rate : sampleRates)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSignals.h"
+
 #include <tervane_algorithms/tervane_algorithms.h>
 
 using namespace juce::kavo;
@@ -9,20 +11,10 @@ namespace
 
 constexpr double sampleRate = 48000.0;
 
-/** A sine of the given amplitude starting at silence, on numChannels identical channels. */
-juce::AudioBuffer<float> makeSine (int numChannels, int numSamples, float amplitude, float hz = 440.0f)
+/** A 440 Hz sine of the given amplitude starting at silence, on numChannels identical channels. */
+juce::AudioBuffer<float> makeSine (int numChannels, int numSamples, float amplitude)
 {
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto value = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.setSample (ch, i, value);
-    }
-
-    return buffer;
+    return tervane::test::makeSine (numChannels, numSamples, sampleRate, 440.0, amplitude);
 }
 
 TransientShaper makeShaper (float attack, float sustain)
