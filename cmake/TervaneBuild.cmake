@@ -65,7 +65,6 @@ set (TERVANE_JUCE_CONFIG
      JUCE_USE_OGGVORBIS=1
      JUCE_INCLUDE_FLAC_CODE=0
      JUCE_INCLUDE_OGGVORBIS_CODE=0
-     JUCE_JACK=0
      JUCE_STRICT_REFCOUNTEDPOINTER=1
      JUCE_VST3_CAN_REPLACE_VST2=0
      JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
@@ -79,9 +78,12 @@ function (tervane_add_juce_library name hosting)
 
     set (defs ${TERVANE_JUCE_CONFIG})
     if (hosting)
-        list (APPEND defs JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
+        list (APPEND defs JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1 JUCE_JACK=0)
     else()
-        list (APPEND defs JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_LV2=0)
+        # The standalone offers JACK next to ALSA. JUCE opens libjack at run time, so
+        # nothing links against it and the modules run where JACK is absent.
+        list (APPEND defs JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_LV2=0 JUCE_JACK=1
+              "JUCE_JACK_CLIENT_NAME=\"Nimbra Nimbra\"")
     endif()
 
     target_compile_definitions (${name} PUBLIC ${defs})

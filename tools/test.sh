@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite (GUI tests need an X display:
-# xvfb-run provides one), then the sanitizer and fuzzing runs (tools/sanitize.sh) unless
-# NIMBRA_SKIP_SANITIZERS=1.
+# Builds everything, tests and benchmarks included, and runs the whole test suite (GUI tests
+# need an X display: xvfb-run provides one), then the sanitizer and fuzzing runs
+# (tools/sanitize.sh) unless NIMBRA_SKIP_SANITIZERS=1. The packages the tests need beyond the
+# main job's are installed first when any is missing.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NIMBRA_BUILD_DIR:-$root/build}"
+
+packages="$(grep -v '^#' "$root/tools/packages.txt")"
+# shellcheck disable=SC2086 # one argument per package
+if ! status="$(dpkg-query -W -f='${Status}\n' $packages 2> /dev/null)" || grep -qv '^install ok installed$' <<< "$status"; then
+    "$root/tools/setup.sh"
+fi
 
 start=$SECONDS
 "$root/tools/build.sh"

@@ -163,6 +163,51 @@ juce::Image LogoArtwork::createProductLogo (int width, int height)
     return image;
 }
 
+juce::Image LogoArtwork::createAppIcon (int size)
+{
+    juce::Image image (juce::Image::ARGB, size, size, true);
+    juce::Graphics g (image);
+
+    // Designed on a 256 by 256 canvas and scaled to the requested size.
+    constexpr float canvas = 256.0f;
+    g.addTransform (juce::AffineTransform::scale ((float) size / canvas));
+
+    const auto tile = juce::Rectangle<float> (0.0f, 0.0f, canvas, canvas).reduced (12.0f);
+    juce::ColourGradient night (juce::Colour (0xff3b2a7a), tile.getX(), tile.getY(), juce::Colour (0xff0d0f24), tile.getRight(), tile.getBottom(), false);
+    g.setGradientFill (night);
+    g.fillRoundedRectangle (tile, 44.0f);
+
+    // The reverb's rings spreading from the lower left, fading as they widen.
+    const auto source = juce::Point<float> (tile.getX() + 40.0f, tile.getBottom() - 40.0f);
+    g.reduceClipRegion (juce::Rectangle<int> (12, 12, 232, 232));
+
+    for (int ring = 0; ring < 5; ++ring)
+    {
+        const auto radius = 60.0f + 38.0f * (float) ring;
+        g.setColour (juce::Colour (0xff9fd8ff).withAlpha (0.30f - 0.05f * (float) ring));
+        g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (source), 5.0f);
+    }
+
+    const auto monogramFont = ArtworkStyle::font (176.0f);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (monogramFont, "N", 0.0f, 0.0f);
+    juce::Path letter;
+    glyphs.createPath (letter);
+    const auto bounds = letter.getBounds();
+    letter.applyTransform (juce::AffineTransform::translation (128.0f - bounds.getCentreX(), 136.0f - bounds.getCentreY()));
+    const auto placed = letter.getBounds();
+
+    juce::DropShadow (juce::Colour (0xff8a4dff).withAlpha (0.7f), 18, {}).drawForPath (g, letter);
+    juce::ColourGradient fill (juce::Colour (0xffffffff), placed.getX(), placed.getY(), juce::Colour (0xffb9a6ff), placed.getX(), placed.getBottom(), false);
+    fill.addColour (0.55, juce::Colour (0xffd6f4ff));
+    g.setGradientFill (fill);
+    g.fillPath (letter);
+
+    drawSparkle (g, { placed.getRight() + 8.0f, placed.getY() - 4.0f }, 26.0f, juce::Colour (0xfff2fbff));
+    drawSparkle (g, { placed.getRight() - 22.0f, placed.getY() - 20.0f }, 11.0f, juce::Colour (0xffdcd0ff));
+    return image;
+}
+
 juce::Image LogoArtwork::createNoAIBadge (int size)
 {
     juce::Image image (juce::Image::ARGB, size, size, true);

@@ -15,6 +15,10 @@ public:
     /** "Nimbra Nimbra" with its shimmer sparkle, scaled to the image. */
     static juce::Image createProductLogo (int width, int height);
 
+    /** The application's icon for desktop menus: a rounded tile with the "N" monogram, the
+        reverb's rings and the shimmer sparkle. */
+    static juce::Image createAppIcon (int size);
+
     /** Round "NO AI" badge. */
     static juce::Image createNoAIBadge (int size);
 

@@ -1,6 +1,8 @@
 // nimbra-artwork <output folder>
 // Draws every image of the plug-in. The committed images in resources/images come from
 // this program; run it on that folder after changing a drawing.
+// nimbra-artwork --icon <size> <file.png>
+// Draws the application's desktop icon (the build makes the 256 by 256 one).
 
 #include "KnobArtwork.h"
 #include "LogoArtwork.h"
@@ -9,11 +11,30 @@
 
 #include <iostream>
 
+static int writeIcon (const char* sizeText, const char* path)
+{
+    const auto size = juce::String (sizeText).getIntValue();
+    constexpr int largestIcon = 1024;
+
+    if (size < 16 || size > largestIcon)
+    {
+        std::cerr << "the icon size must lie between 16 and " << largestIcon << "\n";
+        return 2;
+    }
+
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path)));
+    return file.getParentDirectory().createDirectory() && ArtworkStyle::writePng (LogoArtwork::createAppIcon (size), file) ? 0 : 1;
+}
+
 int main (int argc, char** argv)
 {
+    if (argc == 4 && juce::String (argv[1]) == "--icon")
+        return writeIcon (argv[2], argv[3]);
+
     if (argc != 2)
     {
-        std::cerr << "usage: nimbra-artwork <output folder>\n";
+        std::cerr << "usage: nimbra-artwork <output folder>\n"
+                     "       nimbra-artwork --icon <size> <file.png>\n";
         return 2;
     }
 
