@@ -19,6 +19,10 @@ export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="exitcode=23:suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
+# The editor open/close test builds a whole editor per cycle, which instrumented code does
+# ten times slower; a few cycles still overlap every step with the audio thread.
+export NIMBRA_EDITOR_CYCLES="${NIMBRA_EDITOR_CYCLES:-5}"
+
 # timed <what> <command...>: runs the command and says how long it took, for the CI budget.
 timed() {
     local what="$1" start=$SECONDS
@@ -40,7 +44,9 @@ for tree in $which; do
             build="${NIMBRA_ASAN_BUILD_DIR:-$root/build-asan}"
             configure "$build" "-DNIMBRA_SANITIZE=address;undefined" -DNIMBRA_FUZZ=ON
             timed "building $build" cmake --build "$build" -j "$jobs" --target nimbra_test_programs
-            timed "testing $build" "$root/tools/xvfb-ctest.sh" "$build" -LE interposes
+            # libX11 stays mapped after JUCE unloads it, so that the leak suppression for
+            # its never-freed locale tables can name it (tools/sanitizers/lsan.supp).
+            timed "testing $build" env LD_PRELOAD=libX11.so.6 "$root/tools/xvfb-ctest.sh" "$build" -LE interposes
             ;;
         tsan)
             build="${NIMBRA_TSAN_BUILD_DIR:-$root/build-tsan}"

@@ -1,6 +1,5 @@
 BBDDelayEffect::BBDDelayEffect (double maximumDelaySecondsToUse, double maximumSampleRateToUse) :
     delayLine (juce::roundToInt (maximumDelaySecondsToUse * maximumSampleRateToUse) + 2),
-    maximumSampleRate (maximumSampleRateToUse),
     maximumDelaySeconds (maximumDelaySecondsToUse)
 {
     setBBDModel (true);

@@ -80,7 +80,7 @@ private:
 
     double sampleRate = 44100.0;
     int numChannels = 1;
-    double maximumSampleRate, maximumDelaySeconds;
+    double maximumDelaySeconds;
     double longestDelaySeconds = maximumDelaySeconds;
     double delayTime = 0.3;
     float feedbackValue = 0.0f;

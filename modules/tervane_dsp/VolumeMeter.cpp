@@ -43,6 +43,7 @@ void VolumeMeter::prepare (double newSampleRate, int numChannels)
 
     ring.setSize (channels, capacity);
     ring.clear();
+    ringChannels = ring.getArrayOfWritePointers();
     fifo.reset();
     totalWritten.store (0);
     totalRead = 0;
@@ -54,9 +55,9 @@ void VolumeMeter::prepare (double newSampleRate, int numChannels)
 
 void VolumeMeter::pushSamples (const dsp::AudioBlock<float>& block) noexcept
 {
-    const auto ringChannels = ring.getNumChannels();
+    const auto numChannels = ring.getNumChannels();
 
-    if (ringChannels == 0 || ring.getNumSamples() != fifo.getTotalSize())
+    if (numChannels == 0 || ring.getNumSamples() != fifo.getTotalSize())
         return;
 
     const auto numToWrite = jmin ((int) block.getNumSamples(), fifo.getFreeSpace());
@@ -64,13 +65,13 @@ void VolumeMeter::pushSamples (const dsp::AudioBlock<float>& block) noexcept
     if (numToWrite <= 0)
         return;
 
-    const auto channelsToCopy = jmin (ringChannels, (int) block.getNumChannels());
+    const auto channelsToCopy = jmin (numChannels, (int) block.getNumChannels());
     int start1, size1, start2, size2;
     fifo.prepareToWrite (numToWrite, start1, size1, start2, size2);
 
-    for (int ch = 0; ch < ringChannels; ++ch)
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto* dest = ring.getWritePointer (ch);
+        auto* dest = ringChannels[ch];
 
         if (ch < channelsToCopy)
         {
@@ -235,7 +236,7 @@ void VolumeMeter::discardReadySamples (int64 upToWritten)
 
     for (int ch = 0; ch < ring.getNumChannels(); ++ch)
     {
-        auto* data = ring.getWritePointer (ch);
+        auto* data = ringChannels[ch];
         FloatVectorOperationsBase<float, int>::clear (data + start1, size1);
         FloatVectorOperationsBase<float, int>::clear (data + start2, size2);
     }

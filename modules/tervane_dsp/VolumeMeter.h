@@ -89,6 +89,9 @@ private:
 
     AbstractFifo fifo;
     AudioBuffer<float> ring;
+    // The ring's channels, taken once per prepare: AudioBuffer::getWritePointer() also marks
+    // the buffer as not clear, a plain write that the producer and the consumer would race on.
+    float* const* ringChannels = nullptr;
     std::atomic<int> numRingChannels { 0 };
     std::atomic<int> ringState { ringIdle };
 

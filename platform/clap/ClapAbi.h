@@ -7,28 +7,30 @@
 #include <cstddef>
 #include <cstdint>
 
+// The structs live in the global namespace under the ABI's own names, as the published C
+// header declares them. A C++ host calls our functions through pointers whose types name
+// exactly these structs, and a function type naming other structs is another C++ type:
+// calling through it is undefined (UndefinedBehaviorSanitizer's function check says so).
+using clap_id = uint32_t;
+using clap_beattime = int64_t;
+using clap_sectime = int64_t;
+using clap_process_status = int32_t;
+
 namespace tervane::clap
 {
-
-using clap_id = uint32_t;
-static constexpr clap_id invalidId = UINT32_MAX;
-
 static constexpr uint32_t nameSize = 256;
 static constexpr uint32_t pathSize = 1024;
+} // namespace tervane::clap
 
-//==============================================================================
+struct clap_host;
+struct clap_plugin;
+
 struct clap_version
 {
     uint32_t major;
     uint32_t minor;
     uint32_t revision;
 };
-
-/** The ABI revision this layer implements and announces. */
-static constexpr clap_version implementedVersion { 1, 2, 7 };
-
-struct clap_host;
-struct clap_plugin;
 
 struct clap_plugin_entry
 {
@@ -73,7 +75,6 @@ struct clap_host
     void (*request_callback) (const clap_host* host);
 };
 
-//==============================================================================
 struct clap_event_header
 {
     uint32_t size;
@@ -82,18 +83,6 @@ struct clap_event_header
     uint16_t type;
     uint32_t flags;
 };
-
-enum : uint16_t
-{
-    eventParamValue = 5,
-    eventParamMod = 6,
-    eventParamGestureBegin = 7,
-    eventParamGestureEnd = 8,
-    eventTransport = 9
-};
-
-static constexpr uint16_t coreEventSpaceId = 0;
-static constexpr uint32_t eventIsLive = 1u << 0;
 
 struct clap_event_param_value
 {
@@ -111,22 +100,6 @@ struct clap_event_param_gesture
 {
     clap_event_header header;
     clap_id param_id;
-};
-
-using clap_beattime = int64_t;
-using clap_sectime = int64_t;
-static constexpr double beatTimeFactor = (double) (1ll << 31);
-static constexpr double secTimeFactor = (double) (1ll << 31);
-
-enum : uint32_t
-{
-    transportHasTempo = 1u << 0,
-    transportHasBeatsTimeline = 1u << 1,
-    transportHasSecondsTimeline = 1u << 2,
-    transportHasTimeSignature = 1u << 3,
-    transportIsPlaying = 1u << 4,
-    transportIsRecording = 1u << 5,
-    transportIsLoopActive = 1u << 6
 };
 
 struct clap_event_transport
@@ -160,7 +133,6 @@ struct clap_output_events
     bool (*try_push) (const clap_output_events* list, const clap_event_header* event);
 };
 
-//==============================================================================
 struct clap_audio_buffer
 {
     float** data32;
@@ -168,17 +140,6 @@ struct clap_audio_buffer
     uint32_t channel_count;
     uint32_t latency;
     uint64_t constant_mask;
-};
-
-using clap_process_status = int32_t;
-
-enum : clap_process_status
-{
-    processError = 0,
-    processContinue = 1,
-    processContinueIfNotQuiet = 2,
-    processTail = 3,
-    processSleep = 4
 };
 
 struct clap_process
@@ -210,17 +171,10 @@ struct clap_plugin
     void (*on_main_thread) (const clap_plugin* plugin);
 };
 
-//==============================================================================
-// audio-ports and audio-ports-config
-enum : uint32_t
-{
-    audioPortIsMain = 1u << 0
-};
-
 struct clap_audio_port_info
 {
     clap_id id;
-    char name[nameSize];
+    char name[tervane::clap::nameSize];
     uint32_t flags;
     uint32_t channel_count;
     const char* port_type;
@@ -236,7 +190,7 @@ struct clap_plugin_audio_ports
 struct clap_audio_ports_config
 {
     clap_id id;
-    char name[nameSize];
+    char name[tervane::clap::nameSize];
     uint32_t input_port_count;
     uint32_t output_port_count;
     bool has_main_input;
@@ -254,34 +208,13 @@ struct clap_plugin_audio_ports_config
     bool (*select) (const clap_plugin* plugin, clap_id config_id);
 };
 
-//==============================================================================
-// params
-enum : uint32_t
-{
-    paramIsStepped = 1u << 0,
-    paramIsHidden = 1u << 2,
-    paramIsReadonly = 1u << 3,
-    paramIsBypass = 1u << 4,
-    paramIsAutomatable = 1u << 5,
-    paramRequiresProcess = 1u << 15,
-    paramIsEnum = 1u << 16
-};
-
-enum : uint32_t
-{
-    paramRescanValues = 1u << 0,
-    paramRescanText = 1u << 1,
-    paramRescanInfo = 1u << 2,
-    paramRescanAll = 1u << 3
-};
-
 struct clap_param_info
 {
     clap_id id;
     uint32_t flags;
     void* cookie;
-    char name[nameSize];
-    char module[pathSize];
+    char name[tervane::clap::nameSize];
+    char module[tervane::clap::pathSize];
     double min_value;
     double max_value;
     double default_value;
@@ -304,8 +237,6 @@ struct clap_host_params
     void (*request_flush) (const clap_host* host);
 };
 
-//==============================================================================
-// state
 struct clap_istream
 {
     void* ctx;
@@ -329,8 +260,6 @@ struct clap_host_state
     void (*mark_dirty) (const clap_host* host);
 };
 
-//==============================================================================
-// latency and tail
 struct clap_plugin_latency
 {
     uint32_t (*get) (const clap_plugin* plugin);
@@ -341,8 +270,6 @@ struct clap_plugin_tail
     uint32_t (*get) (const clap_plugin* plugin);
 };
 
-//==============================================================================
-// gui
 struct clap_window
 {
     const char* api;
@@ -392,8 +319,6 @@ struct clap_host_gui
     void (*closed) (const clap_host* host, bool was_destroyed);
 };
 
-//==============================================================================
-// timer-support and posix-fd-support
 struct clap_plugin_timer_support
 {
     void (*on_timer) (const clap_plugin* plugin, clap_id timer_id);
@@ -403,13 +328,6 @@ struct clap_host_timer_support
 {
     bool (*register_timer) (const clap_host* host, uint32_t period_ms, clap_id* timer_id);
     bool (*unregister_timer) (const clap_host* host, clap_id timer_id);
-};
-
-enum : uint32_t
-{
-    posixFdRead = 1u << 0,
-    posixFdWrite = 1u << 1,
-    posixFdError = 1u << 2
 };
 
 struct clap_plugin_posix_fd_support
@@ -422,6 +340,130 @@ struct clap_host_posix_fd_support
     bool (*register_fd) (const clap_host* host, int fd, uint32_t flags);
     bool (*modify_fd) (const clap_host* host, int fd, uint32_t flags);
     bool (*unregister_fd) (const clap_host* host, int fd);
+};
+
+namespace tervane::clap
+{
+
+using ::clap_audio_buffer;
+using ::clap_audio_port_info;
+using ::clap_audio_ports_config;
+using ::clap_beattime;
+using ::clap_event_header;
+using ::clap_event_param_gesture;
+using ::clap_event_param_value;
+using ::clap_event_transport;
+using ::clap_gui_resize_hints;
+using ::clap_host;
+using ::clap_host_gui;
+using ::clap_host_params;
+using ::clap_host_posix_fd_support;
+using ::clap_host_state;
+using ::clap_host_timer_support;
+using ::clap_id;
+using ::clap_input_events;
+using ::clap_istream;
+using ::clap_ostream;
+using ::clap_output_events;
+using ::clap_param_info;
+using ::clap_plugin;
+using ::clap_plugin_audio_ports;
+using ::clap_plugin_audio_ports_config;
+using ::clap_plugin_descriptor;
+using ::clap_plugin_entry;
+using ::clap_plugin_factory;
+using ::clap_plugin_gui;
+using ::clap_plugin_latency;
+using ::clap_plugin_params;
+using ::clap_plugin_posix_fd_support;
+using ::clap_plugin_state;
+using ::clap_plugin_tail;
+using ::clap_plugin_timer_support;
+using ::clap_process;
+using ::clap_process_status;
+using ::clap_sectime;
+using ::clap_version;
+using ::clap_window;
+
+static constexpr clap_id invalidId = UINT32_MAX;
+
+/** The ABI revision this layer implements and announces. */
+static constexpr clap_version implementedVersion { 1, 2, 7 };
+
+//==============================================================================
+// events
+enum : uint16_t
+{
+    eventParamValue = 5,
+    eventParamMod = 6,
+    eventParamGestureBegin = 7,
+    eventParamGestureEnd = 8,
+    eventTransport = 9
+};
+
+static constexpr uint16_t coreEventSpaceId = 0;
+static constexpr uint32_t eventIsLive = 1u << 0;
+
+static constexpr double beatTimeFactor = (double) (1ll << 31);
+static constexpr double secTimeFactor = (double) (1ll << 31);
+
+enum : uint32_t
+{
+    transportHasTempo = 1u << 0,
+    transportHasBeatsTimeline = 1u << 1,
+    transportHasSecondsTimeline = 1u << 2,
+    transportHasTimeSignature = 1u << 3,
+    transportIsPlaying = 1u << 4,
+    transportIsRecording = 1u << 5,
+    transportIsLoopActive = 1u << 6
+};
+
+//==============================================================================
+// process
+enum : clap_process_status
+{
+    processError = 0,
+    processContinue = 1,
+    processContinueIfNotQuiet = 2,
+    processTail = 3,
+    processSleep = 4
+};
+
+//==============================================================================
+// audio-ports and audio-ports-config
+enum : uint32_t
+{
+    audioPortIsMain = 1u << 0
+};
+
+//==============================================================================
+// params
+enum : uint32_t
+{
+    paramIsStepped = 1u << 0,
+    paramIsHidden = 1u << 2,
+    paramIsReadonly = 1u << 3,
+    paramIsBypass = 1u << 4,
+    paramIsAutomatable = 1u << 5,
+    paramRequiresProcess = 1u << 15,
+    paramIsEnum = 1u << 16
+};
+
+enum : uint32_t
+{
+    paramRescanValues = 1u << 0,
+    paramRescanText = 1u << 1,
+    paramRescanInfo = 1u << 2,
+    paramRescanAll = 1u << 3
+};
+
+//==============================================================================
+// posix-fd-support
+enum : uint32_t
+{
+    posixFdRead = 1u << 0,
+    posixFdWrite = 1u << 1,
+    posixFdError = 1u << 2
 };
 
 //==============================================================================

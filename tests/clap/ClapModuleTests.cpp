@@ -581,36 +581,14 @@ TEST_F (ClapProbeTest, InPlaceAndSeparateBuffersGiveTheSameOutput)
 
 TEST_F (ClapProbeTest, MonoConfigurationProcessesOneChannel)
 {
-    struct PortsConfig
-    {
-        uint32_t id;
-        char name[256];
-        uint32_t inputPortCount, outputPortCount;
-        bool hasMainInput;
-        uint32_t mainInputChannels;
-        const char* mainInputType;
-        bool hasMainOutput;
-        uint32_t mainOutputChannels;
-        const char* mainOutputType;
-    };
-    static_assert (sizeof (PortsConfig) == 304 && offsetof (PortsConfig, mainInputChannels) == 272
-                   && offsetof (PortsConfig, hasMainOutput) == 288 && offsetof (PortsConfig, mainOutputType) == 296);
-
-    struct PortsConfigExtension
-    {
-        uint32_t (*count) (const hostabi::Plugin*);
-        bool (*get) (const hostabi::Plugin*, uint32_t, PortsConfig*);
-        bool (*select) (const hostabi::Plugin*, uint32_t);
-    };
-
     Instance instance (module, host);
     ASSERT_TRUE (instance.isValid());
-    const auto* configs = static_cast<const PortsConfigExtension*> (instance.plugin->getExtension (instance.plugin, "clap.audio-ports-config"));
+    const auto* configs = static_cast<const hostabi::PortsConfigs*> (instance.plugin->getExtension (instance.plugin, "clap.audio-ports-config"));
     ASSERT_NE (configs, nullptr);
 
     // The probe takes equal channel counts only: stereo and mono.
     ASSERT_EQ (configs->count (instance.plugin), 2u);
-    PortsConfig mono {};
+    hostabi::PortsConfig mono {};
     ASSERT_TRUE (configs->get (instance.plugin, 1, &mono));
     EXPECT_EQ (mono.mainInputChannels, 1u);
     EXPECT_EQ (mono.mainOutputChannels, 1u);

@@ -24,15 +24,19 @@ Bytes settingsWith (const Bytes& inside)
 }
 
 /** JUCE's binary state layout around the text: magic number, length, text, zero. */
-Bytes chunkWith (const Bytes& inside)
+Bytes chunkOf (const Bytes& text)
 {
-    const auto text = presetWith (inside);
     juce::MemoryOutputStream out;
     out.writeInt (0x21324356);
     out.writeInt ((int) text.size() + 1);
     out.write (text.data(), text.size());
     out.writeByte (0);
     return Bytes (static_cast<const char*> (out.getData()), out.getDataSize());
+}
+
+Bytes chunkWith (const Bytes& inside)
+{
+    return chunkOf (presetWith (inside));
 }
 
 const char* const malformed[] = { "\xf0", "\xe2\x82", "\x80", "\xc0\xaf", "\xed\xa0\x80", "\xff" };
@@ -97,6 +101,13 @@ TEST_F (UntrustedInput, DocumentsThatHungOrOverflowedJucesParsersChangeNothing)
     // returned from this settings file.
     processor->loadSettings (write ("settings.prefs", "<NimbraNimbra_SETTINGS ZOOM=\"7\"><?c?>x"));
     EXPECT_EQ (processor->paramZoom->index.load(), initialZoom);
+
+    // A numeric reference cut off by the end of the text: JUCE read on past it.
+    processor->loadSettings (write ("settings.prefs", "<NimbraNimbra_SETTINGS ZOOM=\"7\">&#x0000"));
+    EXPECT_EQ (processor->paramZoom->index.load(), initialZoom);
+    const auto chunk = chunkOf ("<NimbraNimbra DECAY=\"0.9\">&#x0000");
+    processor->setStateInformation (chunk.data(), (int) chunk.size());
+    EXPECT_FLOAT_EQ (decay(), processor->paramDecay->getInitValue());
 
     // A long exponent and a long integer: read without overflow, taken as out of range.
     processor->loadPresetFile (write ("long.pst", "<NimbraNimbra DECAY=\"0.899E9999761581421\" ENGINE=\"99999999999999\"/>"));

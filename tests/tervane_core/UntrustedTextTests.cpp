@@ -131,7 +131,8 @@ TEST (UntrustedText, BinaryXmlReadsJucesFormatAndRefusesMalformedText)
 }
 
 // JUCE's parser looped forever on a processing instruction followed by text inside an
-// element (found by fuzzing the settings file); it also recurses once per level of nesting.
+// element, and read past the end after an unterminated numeric reference (found by fuzzing
+// the settings file and the state chunk); it also recurses once per level of nesting.
 TEST (UntrustedText, XmlShapedUnlikeOurDocumentsIsRefusedBeforeJucesParserSeesIt)
 {
     struct Case
@@ -150,6 +151,11 @@ TEST (UntrustedText, XmlShapedUnlikeOurDocumentsIsRefusedBeforeJucesParserSeesIt
         { "a DTD", "<!DOCTYPE a [<!ENTITY e \"x\">]><a b=\"&e;\"/>", false },
         { "CDATA", "<a><![CDATA[x]]></a>", false },
         { "deep nesting", juce::String::repeatedString ("<a>", UntrustedText::maximumTags + 1), false },
+        { "references", "<a b=\"Rock &amp; Roll &#233;&#xE9;&lt;&gt;&quot;&apos;\"/>", true },
+        { "an unterminated numeric reference at the end", "<a>&#x0000", false },
+        { "a numeric reference beyond U+10FFFF", "<a b=\"&#x1100000;\"/>", false },
+        { "a reference without a name", "<a>&;</a>", false },
+        { "a reference to an undeclared entity", "<a b=\"&e;\"/>", false },
     };
 
     for (const auto& c : cases)

@@ -69,7 +69,7 @@ TEST (PinkNoiseGenerator, ParallelThreadsProduceTheSameSequence)
     constexpr size_t numSamples = 200000;
     std::vector<float> first (numSamples), second (numSamples);
 
-    const auto run = [numSamples] (std::vector<float>& out)
+    const auto run = [] (std::vector<float>& out)
     {
         PinkNoiseGenerator<float> generator;
         generator.prepare (44100.0, 512, 1);

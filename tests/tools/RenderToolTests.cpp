@@ -168,6 +168,7 @@ TEST_F (RenderTool, BadArgumentsAndFilesFailClearlyAndWriteNothing)
         { { "--set", "NOPE=1", out.getFullPathName() }, "unknown parameter NOPE" },
         { { "--set", "DECAY=101", out.getFullPathName() }, "out of range" },
         { { "--set", "DECAY=loud", out.getFullPathName() }, "not a number" },
+        { { "--set", "HC=8E2620010000000000006", out.getFullPathName() }, "not a number" }, // overflowed JUCE's exponent
         { { "--set", "ENGINE=Orange", out.getFullPathName() }, "is not one of" },
         { { "--set", "BYPASS=maybe", out.getFullPathName() }, "must be ON or OFF" },
         { { "--set", "LC=5", out.getFullPathName() }, "out of range (10 to 1000 Hz)" },

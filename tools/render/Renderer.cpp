@@ -195,17 +195,20 @@ static juce::Result numberTextToNormalised (CustomAudioParameterGeneral& param, 
                               && number.containsOnly ("0123456789.-+eE")
                               && number.containsAnyOf ("0123456789");
 
-    if (! looksNumeric || ! std::isfinite (number.getDoubleValue()))
+    // Read without JUCE's integer overflow on long exponents.
+    const auto value = UntrustedText::readDouble (number);
+
+    if (! looksNumeric || ! std::isfinite (value))
         return juce::Result::fail ("value \"" + text + "\" for " + id + " is not a number");
 
-    const auto value = number.getDoubleValue();
     const auto range = getRealRange (param);
 
     if (value < range.minimum || value > range.maximum)
         return juce::Result::fail ("value " + number + " for " + id + " is out of range ("
                                    + juce::String (range.minimum) + " to " + juce::String (range.maximum) + " " + param.getLabel() + ")");
 
-    normalised = param.getValueForText (number);
+    // The parameter reads its own text form of the number, never the long original.
+    normalised = param.getValueForText (juce::String (value));
     return juce::Result::ok();
 }
 

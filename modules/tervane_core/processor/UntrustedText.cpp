@@ -57,6 +57,32 @@ bool decodeUtf16 (const uint8* bytes, size_t size, bool bigEndian, String& resul
     result = String (CharPointer_UTF32 (characters.data()));
     return true;
 }
+/** Every '&' starts one of XML's five named references or a short numeric one. JUCE's
+    reader steps past the end of the text after an unterminated numeric reference.
+*/
+bool hasOnlyWellFormedReferences (const String& text)
+{
+    static const char* const named[] = { "amp;", "quot;", "apos;", "lt;", "gt;" };
+
+    for (auto index = text.indexOfChar ('&'); index >= 0; index = text.indexOfChar (index + 1, '&'))
+    {
+        const auto rest = text.substring (index + 1, index + 12);
+
+        if (std::any_of (std::begin (named), std::end (named), [&] (const char* name)
+                         { return rest.startsWith (name); }))
+            continue;
+
+        const auto hex = rest.startsWith ("#x") || rest.startsWith ("#X");
+        const auto digits = rest.substring (hex ? 2 : 1).initialSectionContainingOnly (hex ? "0123456789abcdefABCDEF" : "0123456789");
+        const auto maximumDigits = hex ? 6 : 7; // up to U+10FFFF
+
+        if (! rest.startsWithChar ('#') || digits.isEmpty() || digits.length() > maximumDigits
+            || rest[(hex ? 2 : 1) + digits.length()] != ';')
+            return false;
+    }
+
+    return true;
+}
 } // namespace
 
 bool UntrustedText::isWellFormedUtf8 (const void* data, size_t size) noexcept
@@ -174,7 +200,7 @@ std::unique_ptr<XmlElement> UntrustedText::parseXml (const String& text)
         body = body.substring (endOfDeclaration + 2);
     }
 
-    if (body.contains ("<?") || body.replace ("<!--", "").contains ("<!"))
+    if (body.contains ("<?") || body.replace ("<!--", "").contains ("<!") || ! hasOnlyWellFormedReferences (body))
         return {};
 
     int numTags = 0;

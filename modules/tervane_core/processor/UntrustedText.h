@@ -25,9 +25,11 @@ struct UntrustedText
     static bool decode (const void* data, size_t size, String& result);
 
     /** XML parsed with JUCE's parser, but only from text shaped like the plug-in's own
-        documents: at most an XML declaration, comments and a few elements. JUCE's parser loops
-        forever on a processing instruction followed by text inside an element, recurses once
-        per level of nesting and expands the entities a DTD declares; such text is refused.
+        documents: at most an XML declaration, comments, a few elements and well-formed
+        character references. JUCE's parser loops forever on a processing instruction followed
+        by text inside an element, reads past the end after an unterminated numeric reference,
+        recurses once per level of nesting and expands the entities a DTD declares; such text
+        is refused.
     */
     static std::unique_ptr<XmlElement> parseXml (const String& text);
 

@@ -3,32 +3,100 @@
 // The test host's own declaration of the CLAP 1.2 ABI, written independently of the
 // plug-in's layer so that a wrong field in one cannot hide behind the same mistake in
 // the other. Offsets and sizes are those of x86-64.
+//
+// The structs carry the ABI's own names in the global namespace, as the published C header
+// declares them, so that calls between host and plug-in go through pointers of the same C++
+// function types (UndefinedBehaviorSanitizer's function check compares them); the test host
+// calls them by its own names in namespace hostabi.
 
 #include <cstddef>
 #include <cstdint>
 
+struct clap_version;
+struct clap_host;
+struct clap_plugin;
+struct clap_plugin_entry;
+struct clap_plugin_descriptor;
+struct clap_plugin_factory;
+struct clap_event_header;
+struct clap_event_param_value;
+struct clap_event_param_gesture;
+struct clap_input_events;
+struct clap_output_events;
+struct clap_audio_buffer;
+struct clap_process;
+struct clap_audio_port_info;
+struct clap_plugin_audio_ports;
+struct clap_audio_ports_config;
+struct clap_plugin_audio_ports_config;
+struct clap_param_info;
+struct clap_plugin_params;
+struct clap_host_params;
+struct clap_istream;
+struct clap_ostream;
+struct clap_plugin_state;
+struct clap_plugin_latency;
+struct clap_plugin_tail;
+struct clap_window;
+struct clap_plugin_gui;
+struct clap_host_gui;
+struct clap_plugin_timer_support;
+struct clap_host_timer_support;
+struct clap_plugin_posix_fd_support;
+struct clap_host_posix_fd_support;
+
 namespace hostabi
 {
+using Version = ::clap_version;
+using Host = ::clap_host;
+using Plugin = ::clap_plugin;
+using Entry = ::clap_plugin_entry;
+using Descriptor = ::clap_plugin_descriptor;
+using Factory = ::clap_plugin_factory;
+using EventHeader = ::clap_event_header;
+using ParamValueEvent = ::clap_event_param_value;
+using ParamGestureEvent = ::clap_event_param_gesture;
+using InputEvents = ::clap_input_events;
+using OutputEvents = ::clap_output_events;
+using AudioBuffer = ::clap_audio_buffer;
+using Process = ::clap_process;
+using AudioPortInfo = ::clap_audio_port_info;
+using AudioPorts = ::clap_plugin_audio_ports;
+using PortsConfig = ::clap_audio_ports_config;
+using PortsConfigs = ::clap_plugin_audio_ports_config;
+using ParamInfo = ::clap_param_info;
+using Params = ::clap_plugin_params;
+using HostParams = ::clap_host_params;
+using IStream = ::clap_istream;
+using OStream = ::clap_ostream;
+using State = ::clap_plugin_state;
+using Latency = ::clap_plugin_latency;
+using Tail = ::clap_plugin_tail;
+using Window = ::clap_window;
+using Gui = ::clap_plugin_gui;
+using HostGui = ::clap_host_gui;
+using TimerSupport = ::clap_plugin_timer_support;
+using HostTimerSupport = ::clap_host_timer_support;
+using FdSupport = ::clap_plugin_posix_fd_support;
+using HostFdSupport = ::clap_host_posix_fd_support;
+} // namespace hostabi
 
-struct Version
+struct clap_version
 {
     uint32_t major, minor, revision;
 };
 
-struct Host;
-struct Plugin;
-
-struct Entry
+struct clap_plugin_entry
 {
-    Version version;
+    hostabi::Version version;
     bool (*init) (const char*);
     void (*deinit)();
     const void* (*getFactory) (const char*);
 };
 
-struct Descriptor
+struct clap_plugin_descriptor
 {
-    Version version;
+    hostabi::Version version;
     const char* id;
     const char* name;
     const char* vendor;
@@ -40,28 +108,28 @@ struct Descriptor
     const char* const* features;
 };
 
-struct Factory
+struct clap_plugin_factory
 {
-    uint32_t (*count) (const Factory*);
-    const Descriptor* (*descriptor) (const Factory*, uint32_t);
-    const Plugin* (*create) (const Factory*, const Host*, const char*);
+    uint32_t (*count) (const hostabi::Factory*);
+    const hostabi::Descriptor* (*descriptor) (const hostabi::Factory*, uint32_t);
+    const hostabi::Plugin* (*create) (const hostabi::Factory*, const hostabi::Host*, const char*);
 };
 
-struct Host
+struct clap_host
 {
-    Version version;
+    hostabi::Version version;
     void* data;
     const char* name;
     const char* vendor;
     const char* url;
     const char* versionString;
-    const void* (*getExtension) (const Host*, const char*);
-    void (*requestRestart) (const Host*);
-    void (*requestProcess) (const Host*);
-    void (*requestCallback) (const Host*);
+    const void* (*getExtension) (const hostabi::Host*, const char*);
+    void (*requestRestart) (const hostabi::Host*);
+    void (*requestProcess) (const hostabi::Host*);
+    void (*requestCallback) (const hostabi::Host*);
 };
 
-struct EventHeader
+struct clap_event_header
 {
     uint32_t size;
     uint32_t time;
@@ -70,13 +138,9 @@ struct EventHeader
     uint32_t flags;
 };
 
-constexpr uint16_t kParamValue = 5;
-constexpr uint16_t kGestureBegin = 7;
-constexpr uint16_t kGestureEnd = 8;
-
-struct ParamValueEvent
+struct clap_event_param_value
 {
-    EventHeader header;
+    hostabi::EventHeader header;
     uint32_t paramId;
     void* cookie;
     int32_t noteId;
@@ -86,26 +150,26 @@ struct ParamValueEvent
     double value;
 };
 
-struct ParamGestureEvent
+struct clap_event_param_gesture
 {
-    EventHeader header;
+    hostabi::EventHeader header;
     uint32_t paramId;
 };
 
-struct InputEvents
+struct clap_input_events
 {
     void* ctx;
-    uint32_t (*size) (const InputEvents*);
-    const EventHeader* (*get) (const InputEvents*, uint32_t);
+    uint32_t (*size) (const hostabi::InputEvents*);
+    const hostabi::EventHeader* (*get) (const hostabi::InputEvents*, uint32_t);
 };
 
-struct OutputEvents
+struct clap_output_events
 {
     void* ctx;
-    bool (*tryPush) (const OutputEvents*, const EventHeader*);
+    bool (*tryPush) (const hostabi::OutputEvents*, const hostabi::EventHeader*);
 };
 
-struct AudioBuffer
+struct clap_audio_buffer
 {
     float** data32;
     double** data64;
@@ -114,36 +178,36 @@ struct AudioBuffer
     uint64_t constantMask;
 };
 
-struct Process
+struct clap_process
 {
     int64_t steadyTime;
     uint32_t framesCount;
     const void* transport;
-    const AudioBuffer* audioInputs;
-    AudioBuffer* audioOutputs;
+    const hostabi::AudioBuffer* audioInputs;
+    hostabi::AudioBuffer* audioOutputs;
     uint32_t audioInputsCount;
     uint32_t audioOutputsCount;
-    const InputEvents* inEvents;
-    const OutputEvents* outEvents;
+    const hostabi::InputEvents* inEvents;
+    const hostabi::OutputEvents* outEvents;
 };
 
-struct Plugin
+struct clap_plugin
 {
-    const Descriptor* desc;
+    const hostabi::Descriptor* desc;
     void* data;
-    bool (*init) (const Plugin*);
-    void (*destroy) (const Plugin*);
-    bool (*activate) (const Plugin*, double, uint32_t, uint32_t);
-    void (*deactivate) (const Plugin*);
-    bool (*startProcessing) (const Plugin*);
-    void (*stopProcessing) (const Plugin*);
-    void (*reset) (const Plugin*);
-    int32_t (*process) (const Plugin*, const Process*);
-    const void* (*getExtension) (const Plugin*, const char*);
-    void (*onMainThread) (const Plugin*);
+    bool (*init) (const hostabi::Plugin*);
+    void (*destroy) (const hostabi::Plugin*);
+    bool (*activate) (const hostabi::Plugin*, double, uint32_t, uint32_t);
+    void (*deactivate) (const hostabi::Plugin*);
+    bool (*startProcessing) (const hostabi::Plugin*);
+    void (*stopProcessing) (const hostabi::Plugin*);
+    void (*reset) (const hostabi::Plugin*);
+    int32_t (*process) (const hostabi::Plugin*, const hostabi::Process*);
+    const void* (*getExtension) (const hostabi::Plugin*, const char*);
+    void (*onMainThread) (const hostabi::Plugin*);
 };
 
-struct AudioPortInfo
+struct clap_audio_port_info
 {
     uint32_t id;
     char name[256];
@@ -153,13 +217,33 @@ struct AudioPortInfo
     uint32_t inPlacePair;
 };
 
-struct AudioPorts
+struct clap_plugin_audio_ports
 {
-    uint32_t (*count) (const Plugin*, bool);
-    bool (*get) (const Plugin*, uint32_t, bool, AudioPortInfo*);
+    uint32_t (*count) (const hostabi::Plugin*, bool);
+    bool (*get) (const hostabi::Plugin*, uint32_t, bool, hostabi::AudioPortInfo*);
 };
 
-struct ParamInfo
+struct clap_audio_ports_config
+{
+    uint32_t id;
+    char name[256];
+    uint32_t inputPortCount, outputPortCount;
+    bool hasMainInput;
+    uint32_t mainInputChannels;
+    const char* mainInputType;
+    bool hasMainOutput;
+    uint32_t mainOutputChannels;
+    const char* mainOutputType;
+};
+
+struct clap_plugin_audio_ports_config
+{
+    uint32_t (*count) (const hostabi::Plugin*);
+    bool (*get) (const hostabi::Plugin*, uint32_t, hostabi::PortsConfig*);
+    bool (*select) (const hostabi::Plugin*, uint32_t);
+};
+
+struct clap_param_info
 {
     uint32_t id;
     uint32_t flags;
@@ -171,122 +255,130 @@ struct ParamInfo
     double defaultValue;
 };
 
+struct clap_plugin_params
+{
+    uint32_t (*count) (const hostabi::Plugin*);
+    bool (*getInfo) (const hostabi::Plugin*, uint32_t, hostabi::ParamInfo*);
+    bool (*getValue) (const hostabi::Plugin*, uint32_t, double*);
+    bool (*valueToText) (const hostabi::Plugin*, uint32_t, double, char*, uint32_t);
+    bool (*textToValue) (const hostabi::Plugin*, uint32_t, const char*, double*);
+    void (*flush) (const hostabi::Plugin*, const hostabi::InputEvents*, const hostabi::OutputEvents*);
+};
+
+struct clap_host_params
+{
+    void (*rescan) (const hostabi::Host*, uint32_t);
+    void (*clear) (const hostabi::Host*, uint32_t, uint32_t);
+    void (*requestFlush) (const hostabi::Host*);
+};
+
+struct clap_istream
+{
+    void* ctx;
+    int64_t (*read) (const hostabi::IStream*, void*, uint64_t);
+};
+
+struct clap_ostream
+{
+    void* ctx;
+    int64_t (*write) (const hostabi::OStream*, const void*, uint64_t);
+};
+
+struct clap_plugin_state
+{
+    bool (*save) (const hostabi::Plugin*, const hostabi::OStream*);
+    bool (*load) (const hostabi::Plugin*, const hostabi::IStream*);
+};
+
+struct clap_plugin_latency
+{
+    uint32_t (*get) (const hostabi::Plugin*);
+};
+
+struct clap_plugin_tail
+{
+    uint32_t (*get) (const hostabi::Plugin*);
+};
+
+struct clap_window
+{
+    const char* api;
+    unsigned long x11; // the union's X11 member
+};
+
+struct clap_plugin_gui
+{
+    bool (*isApiSupported) (const hostabi::Plugin*, const char*, bool);
+    bool (*getPreferredApi) (const hostabi::Plugin*, const char**, bool*);
+    bool (*create) (const hostabi::Plugin*, const char*, bool);
+    void (*destroy) (const hostabi::Plugin*);
+    bool (*setScale) (const hostabi::Plugin*, double);
+    bool (*getSize) (const hostabi::Plugin*, uint32_t*, uint32_t*);
+    bool (*canResize) (const hostabi::Plugin*);
+    bool (*getResizeHints) (const hostabi::Plugin*, void*);
+    bool (*adjustSize) (const hostabi::Plugin*, uint32_t*, uint32_t*);
+    bool (*setSize) (const hostabi::Plugin*, uint32_t, uint32_t);
+    bool (*setParent) (const hostabi::Plugin*, const hostabi::Window*);
+    bool (*setTransient) (const hostabi::Plugin*, const hostabi::Window*);
+    void (*suggestTitle) (const hostabi::Plugin*, const char*);
+    bool (*show) (const hostabi::Plugin*);
+    bool (*hide) (const hostabi::Plugin*);
+};
+
+struct clap_host_gui
+{
+    void (*resizeHintsChanged) (const hostabi::Host*);
+    bool (*requestResize) (const hostabi::Host*, uint32_t, uint32_t);
+    bool (*requestShow) (const hostabi::Host*);
+    bool (*requestHide) (const hostabi::Host*);
+    void (*closed) (const hostabi::Host*, bool);
+};
+
+struct clap_plugin_timer_support
+{
+    void (*onTimer) (const hostabi::Plugin*, uint32_t);
+};
+
+struct clap_host_timer_support
+{
+    bool (*registerTimer) (const hostabi::Host*, uint32_t, uint32_t*);
+    bool (*unregisterTimer) (const hostabi::Host*, uint32_t);
+};
+
+struct clap_plugin_posix_fd_support
+{
+    void (*onFd) (const hostabi::Plugin*, int, uint32_t);
+};
+
+struct clap_host_posix_fd_support
+{
+    bool (*registerFd) (const hostabi::Host*, int, uint32_t);
+    bool (*modifyFd) (const hostabi::Host*, int, uint32_t);
+    bool (*unregisterFd) (const hostabi::Host*, int);
+};
+
+namespace hostabi
+{
+constexpr uint16_t kParamValue = 5;
+constexpr uint16_t kGestureBegin = 7;
+constexpr uint16_t kGestureEnd = 8;
+
 constexpr uint32_t kStepped = 1u << 0;
 constexpr uint32_t kBypass = 1u << 4;
 constexpr uint32_t kAutomatable = 1u << 5;
 constexpr uint32_t kEnum = 1u << 16;
-
-struct Params
-{
-    uint32_t (*count) (const Plugin*);
-    bool (*getInfo) (const Plugin*, uint32_t, ParamInfo*);
-    bool (*getValue) (const Plugin*, uint32_t, double*);
-    bool (*valueToText) (const Plugin*, uint32_t, double, char*, uint32_t);
-    bool (*textToValue) (const Plugin*, uint32_t, const char*, double*);
-    void (*flush) (const Plugin*, const InputEvents*, const OutputEvents*);
-};
 
 constexpr uint32_t kRescanValues = 1u << 0;
 constexpr uint32_t kRescanText = 1u << 1;
 constexpr uint32_t kRescanInfo = 1u << 2;
 constexpr uint32_t kRescanAll = 1u << 3;
 
-struct HostParams
-{
-    void (*rescan) (const Host*, uint32_t);
-    void (*clear) (const Host*, uint32_t, uint32_t);
-    void (*requestFlush) (const Host*);
-};
-
-struct IStream
-{
-    void* ctx;
-    int64_t (*read) (const IStream*, void*, uint64_t);
-};
-
-struct OStream
-{
-    void* ctx;
-    int64_t (*write) (const OStream*, const void*, uint64_t);
-};
-
-struct State
-{
-    bool (*save) (const Plugin*, const OStream*);
-    bool (*load) (const Plugin*, const IStream*);
-};
-
-struct Latency
-{
-    uint32_t (*get) (const Plugin*);
-};
-
-struct Tail
-{
-    uint32_t (*get) (const Plugin*);
-};
-
-struct Window
-{
-    const char* api;
-    unsigned long x11; // the union's X11 member
-};
-
-struct Gui
-{
-    bool (*isApiSupported) (const Plugin*, const char*, bool);
-    bool (*getPreferredApi) (const Plugin*, const char**, bool*);
-    bool (*create) (const Plugin*, const char*, bool);
-    void (*destroy) (const Plugin*);
-    bool (*setScale) (const Plugin*, double);
-    bool (*getSize) (const Plugin*, uint32_t*, uint32_t*);
-    bool (*canResize) (const Plugin*);
-    bool (*getResizeHints) (const Plugin*, void*);
-    bool (*adjustSize) (const Plugin*, uint32_t*, uint32_t*);
-    bool (*setSize) (const Plugin*, uint32_t, uint32_t);
-    bool (*setParent) (const Plugin*, const Window*);
-    bool (*setTransient) (const Plugin*, const Window*);
-    void (*suggestTitle) (const Plugin*, const char*);
-    bool (*show) (const Plugin*);
-    bool (*hide) (const Plugin*);
-};
-
-struct HostGui
-{
-    void (*resizeHintsChanged) (const Host*);
-    bool (*requestResize) (const Host*, uint32_t, uint32_t);
-    bool (*requestShow) (const Host*);
-    bool (*requestHide) (const Host*);
-    void (*closed) (const Host*, bool);
-};
-
-struct TimerSupport
-{
-    void (*onTimer) (const Plugin*, uint32_t);
-};
-
-struct HostTimerSupport
-{
-    bool (*registerTimer) (const Host*, uint32_t, uint32_t*);
-    bool (*unregisterTimer) (const Host*, uint32_t);
-};
-
 constexpr uint32_t kFdRead = 1;
-
-struct FdSupport
-{
-    void (*onFd) (const Plugin*, int, uint32_t);
-};
-
-struct HostFdSupport
-{
-    bool (*registerFd) (const Host*, int, uint32_t);
-    bool (*modifyFd) (const Host*, int, uint32_t);
-    bool (*unregisterFd) (const Host*, int);
-};
 
 // x86-64 layout, counted by hand from the ABI's field lists.
 static_assert (sizeof (Version) == 12);
+static_assert (sizeof (PortsConfig) == 304 && offsetof (PortsConfig, mainInputChannels) == 272
+               && offsetof (PortsConfig, hasMainOutput) == 288 && offsetof (PortsConfig, mainOutputType) == 296);
 static_assert (sizeof (Entry) == 40 && offsetof (Entry, init) == 16 && offsetof (Entry, getFactory) == 32);
 static_assert (sizeof (Descriptor) == 88 && offsetof (Descriptor, id) == 16 && offsetof (Descriptor, manualUrl) == 48
                && offsetof (Descriptor, versionString) == 64 && offsetof (Descriptor, features) == 80);
