@@ -213,15 +213,6 @@ TEST_F (Lv2Host, RendersWhatTheRendererRendersOnceTheRampsHaveSettled)
         }
     }
 
-    for (int w = 0; w < rendered.getNumSamples(); w += 4800)
-    {
-        double m = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = w; i < std::min (w + 4800, rendered.getNumSamples()); ++i)
-                m = std::max (m, (double) std::abs (hosted.getSample (ch, i) - rendered.getSample (ch, i)));
-        std::cout << w << ":" << m << " ";
-    }
-    std::cout << std::endl;
     std::cout << "LV2 against nimbra-render after " << settled << " samples: peak " << peak
               << ", largest difference " << largestError << " (" << largestError / leastSignificantBit
               << " LSB of 24 bits), after the same 24-bit encoding " << largestQuantisedError / leastSignificantBit << " LSB" << std::endl;

@@ -53,6 +53,11 @@ TEST_F (Lv2Tools, LilvListsThePluginWithItsPorts)
     EXPECT_TRUE (info.output.contains ("Author:            Tervane")) << info.output;
     EXPECT_FALSE (info.output.contains ("Author Email")) << "an empty mailbox reads as the turtle file's address";
 
+    // Hosts file plug-ins by lilv's class, which it reads from the specification bundles every
+    // host has on its path: a reverb, not the first other class lilv happens to know.
+    const auto classified = runCommand ({ "env", "LV2_PATH=" + builtBundle().getParentDirectory().getFullPathName() + ":/usr/lib/lv2", "lv2info", pluginUri });
+    EXPECT_TRUE (classified.output.contains ("Class:             Reverb Plugin")) << classified.output;
+
     // Stereo in and out, and the atom input that carries the parameters.
     const auto ports = juce::StringArray::fromTokens (info.output.fromFirstOccurrenceOf ("\tPort 0:", true, false), "\t", "").joinIntoString ("");
     const struct
