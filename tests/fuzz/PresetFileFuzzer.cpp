@@ -6,13 +6,6 @@
 
 using namespace tervane::fuzz;
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialiseJuce();
-    fuzzedProcessor();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = fuzzedProcessor();

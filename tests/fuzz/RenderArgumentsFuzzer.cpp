@@ -14,13 +14,6 @@
 
 using namespace tervane::fuzz;
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialiseJuce();
-    fuzzedProcessor();
-    return 0;
-}
-
 // The arguments, one per line, up to the first zero byte; after it, the content of the
 // file fuzzed.pst in the working folder, for a --preset to name.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -35,3 +35,12 @@ juce::String presetText (NimbraNimbraAudioProcessor& processor)
 }
 
 } // namespace tervane::fuzz
+
+// Every target on the shared processor starts JUCE and makes the processor once, before its
+// first input.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    tervane::fuzz::initialiseJuce();
+    tervane::fuzz::fuzzedProcessor();
+    return 0;
+}
