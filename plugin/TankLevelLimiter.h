@@ -16,7 +16,8 @@
     harmonics: a sustained drone stays the tone it was.
 
     The allowed level is the larger of a fixed sustain level and a headroom above the input's
-    level, so loud playing drives the tank as it always did; when the input stops, the input's
+    level (never above a ceiling near full scale), so loud playing drives the tank as it
+    always did; when the input stops, the input's
     envelope falls slowly and a tail that keeps itself alive is brought down to the sustain
     level. The level is taken at the output because that is what is heard: a drone whose
     spectrum narrows over an hour changes how its output relates to the signals inside the
@@ -31,6 +32,12 @@ public:
 
     /** How far above the input's mean square the output may go while it is played. */
     static constexpr float inputHeadroom = 16.0f;
+
+    /** Mean square the output may reach however loud the input is (0 dBFS RMS): a hot
+        source that the loop resonates with, such as the exciter's drone at full strength,
+        would otherwise hold the output on the final clip. Below it the allowance is
+        untouched, so only playing that was already near full scale meets it. */
+    static constexpr float maximumLevel = 1.0f;
 
     /** The recirculating signals' weight: as a rule the output is 6 dB above them, so they
         count only when it falls 12 dB short of that. */
@@ -61,7 +68,7 @@ public:
         const auto tankPower = tankWeight * 0.5f * (leftTank * leftTank + rightTank * rightTank);
         level += levelCoefficient * (std::max (outputPower, tankPower) - level);
 
-        const auto allowed = std::max (sustainLevel, inputHeadroom * inputLevel);
+        const auto allowed = std::max (sustainLevel, std::min (inputHeadroom * inputLevel, maximumLevel));
         const auto over = level > allowed;
 
         if (over || settledGain < 1.0f)

@@ -124,6 +124,16 @@ TEST_F (BoundedEngine, EndlessExcitationIsLoudButDoesNotGrow)
             ASSERT_TRUE (std::isfinite (tail.getSample (ch, i)));
 }
 
+TEST_F (BoundedEngine, AFullStrengthDroneResonatingInTheLoopStaysOffTheClip)
+{
+    // The exciter's drone at full strength is a hot source; at DECAY 100 % the loop rings with
+    // it. Loud, but neither on the output's clip nor near full scale for long.
+    start ({ "drone", { { "EXCIT", "-100" }, { "TONE", "100" }, { "DECAY", "100" }, { "SHIMAMT", "100" } } });
+    const auto settled = run (40.0, 0.0, 0.0f, 10.0);
+    EXPECT_LT (peak (settled), 1.9f);
+    EXPECT_LE (rmsDecibels (settled, 0, settled.getNumSamples()), -2.0f);
+}
+
 TEST_F (BoundedEngine, OrdinarySettingsNeverReachTheLimiter)
 {
     // Loud playing (-12 dBFS RMS) and its tail at ordinary settings: the loop gain is never

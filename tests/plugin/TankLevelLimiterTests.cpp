@@ -69,7 +69,8 @@ TEST (TankLevelLimiter, ALoudTankIsPulledBackAndReleasedExactly)
 TEST (TankLevelLimiter, PlayingLoudRaisesTheAllowanceWhichFallsBackWhenTheInputStops)
 {
     // An output a little below the headroom over a loud input is left alone while it plays...
-    const auto input = 0.2f;
+    const auto input = 0.15f;
+    ASSERT_LT (TankLevelLimiter::inputHeadroom * input * input, TankLevelLimiter::maximumLevel);
     const auto output = 0.9f * input * std::sqrt (TankLevelLimiter::inputHeadroom);
     Fed fed (output, input, 2.0);
     EXPECT_EQ (fed.lowestGain, 1.0f);
@@ -77,6 +78,18 @@ TEST (TankLevelLimiter, PlayingLoudRaisesTheAllowanceWhichFallsBackWhenTheInputS
     // ...and brought down towards the sustain level once the input has been silent a while.
     fed.feed (output, 0.0f, 10.0 * TankLevelLimiter::inputReleaseSeconds);
     EXPECT_LT (fed.limiter.getGain(), 0.1f);
+}
+
+TEST (TankLevelLimiter, TheAllowanceStopsNearFullScaleHoweverLoudTheInput)
+{
+    // A full-scale input would allow 12 dB more; the ceiling holds the output below it...
+    const auto input = 1.0f;
+    Fed loud (1.5f, input, 2.0);
+    EXPECT_LT (loud.limiter.getGain(), 0.9f);
+
+    // ...and leaves an output just under the ceiling alone.
+    Fed belowCeiling (0.95f * std::sqrt (TankLevelLimiter::maximumLevel), input, 2.0);
+    EXPECT_EQ (belowCeiling.lowestGain, 1.0f);
 }
 
 TEST (TankLevelLimiter, AToneTheOutputTapsCancelIsStillCaught)
