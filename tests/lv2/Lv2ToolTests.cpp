@@ -1,5 +1,5 @@
 // The built LV2 bundle as Debian's LV2 tools see it: lilv lists it, its turtle parses into the
-// seventeen parameters, and it validates against the LV2 specification bundles.
+// seventeen parameters, and it validates against the LV2 schema bundles that lv2-dev installs.
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST_F (Lv2Tools, LilvListsThePluginWithItsPorts)
     EXPECT_TRUE (info.output.contains ("Author:            Tervane")) << info.output;
     EXPECT_FALSE (info.output.contains ("Author Email")) << "an empty mailbox reads as the turtle file's address";
 
-    // Hosts file plug-ins by lilv's class, which it reads from the specification bundles every
+    // Hosts file plug-ins by lilv's class, which it reads from the LV2 schema bundles every
     // host has on its path: a reverb, not the first other class lilv happens to know.
     const auto classified = runCommand ({ "env", "LV2_PATH=" + builtBundle().getParentDirectory().getFullPathName() + ":/usr/lib/lv2", "lv2info", pluginUri });
     EXPECT_TRUE (classified.output.contains ("Class:             Reverb Plugin")) << classified.output;
@@ -150,7 +150,7 @@ bool isKnownFromJucesWriter (const ValidationError& error)
            && (error.message == "Use of undefined property" || error.message == "Property <" + programProperty + "> has no label");
 }
 
-TEST_F (Lv2Tools, TurtleValidatesAgainstTheSpecificationBundles)
+TEST_F (Lv2Tools, TurtleValidatesAgainstTheLv2SchemaBundles)
 {
     // Every schema lv2-dev installs, so that the validator knows each class and property used.
     const auto installed = runCommand ({ "dpkg-query", "-L", "lv2-dev" });
@@ -162,7 +162,7 @@ TEST_F (Lv2Tools, TurtleValidatesAgainstTheSpecificationBundles)
         if (path.startsWith ("/usr/lib/lv2/") && path.endsWith (".ttl"))
             command.add (path);
 
-    ASSERT_GT (command.size(), 50) << "the specification bundles are missing";
+    ASSERT_GT (command.size(), 50) << "the LV2 schema bundles are missing";
 
     for (const auto* name : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
         command.add (builtBundle().getChildFile (name).getFullPathName());
