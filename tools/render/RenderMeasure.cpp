@@ -99,25 +99,13 @@ double measureCentroid (const juce::AudioBuffer<float>& audio, double sampleRate
 
 bool measureSustain (const juce::AudioBuffer<float>& audio, double sampleRate)
 {
-    const auto second = (int) sampleRate;
-    const auto numSeconds = audio.getNumSamples() / second;
+    const auto perSecond = levelEnvelope (audio, (int) sampleRate);
 
-    if (numSeconds < RenderMeasure::sustainSeconds)
+    if (perSecond.size() < (size_t) RenderMeasure::sustainSeconds)
         return false;
 
-    for (int s = numSeconds - RenderMeasure::sustainSeconds; s < numSeconds; ++s)
-    {
-        double sum = 0.0;
-
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < second; ++i)
-                sum += juce::square ((double) audio.getSample (ch, s * second + i));
-
-        if (toDb (std::sqrt (sum / (double) (second * audio.getNumChannels()))) < RenderMeasure::sustainFloorDb)
-            return false;
-    }
-
-    return true;
+    return std::all_of (perSecond.end() - RenderMeasure::sustainSeconds, perSecond.end(), [] (double level)
+                        { return level >= RenderMeasure::sustainFloorDb; });
 }
 } // namespace
 
