@@ -288,7 +288,6 @@ enum class Source
 {
     wrapperCallbackLock, // the format wrapper's lock on the processor's callback, once per call
     parameterListenerLock, // JUCE's parameter listener lock, once per applied host change
-    juceClientBusMapping, // JUCE 7.0.5's VST3 client copies each bus's channel map per call
     juceClientThreadStorage, // a thread's first touch of the VST3 client's thread-local flag
     host, // the test host's own callbacks
     other // anything else, our own code among it: never allowed
@@ -302,8 +301,6 @@ const char* describe (Source source)
             return "format wrapper's callback lock";
         case Source::parameterListenerLock:
             return "JUCE's parameter listener lock";
-        case Source::juceClientBusMapping:
-            return "JUCE VST3 client's per-call bus mapping copy";
         case Source::juceClientThreadStorage:
             return "JUCE VST3 client's thread-local storage";
         case Source::host:
@@ -328,9 +325,6 @@ Source classify (Kind kind, const juce::String& caller, bool callerInModule, con
 
         return callerInModule && isWrapperCall ? Source::wrapperCallbackLock : Source::other;
     }
-
-    if (callerInModule && firstModuleFunction.contains ("JuceVST3Component::processAudio"))
-        return Source::juceClientBusMapping;
 
     if (! callerInModule && caller.startsWith ("ld-linux") && firstModuleFunction.contains ("JuceVST3Component::process"))
         return Source::juceClientThreadStorage;
@@ -495,11 +489,11 @@ TEST (DeliverableRealtime, Vst3ModuleProcessesWithoutAllocatingOrLockingInOurCod
     EXPECT_LE (first[Source::juceClientThreadStorage], 1);
     EXPECT_LE (moved[Source::juceClientThreadStorage], 1);
     EXPECT_EQ (rest[Source::juceClientThreadStorage], 0);
+    EXPECT_EQ (rest.allocations, 0);
+    EXPECT_LE (moved.allocations, 1);
 
-    // JUCE 7.0.5's VST3 client copies each bus's channel map, with its vector, in every process
-    // call; its locks: the callback lock once per call (and per reset), the listeners' lock
+    // The client's locks: the callback lock once per call (and per reset), the listeners' lock
     // once per change it applies.
-    EXPECT_LE (rest[Source::juceClientBusMapping], numBlocks);
     EXPECT_LE (rest[Source::wrapperCallbackLock], numBlocks + numBlocks / 100);
     EXPECT_LE (rest[Source::parameterListenerLock], parameterChanges);
 }
