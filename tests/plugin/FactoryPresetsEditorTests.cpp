@@ -31,9 +31,13 @@ TEST (FactoryPresetsEditor, OpeningTheEditorInstallsThemIntoThePresetMenuCreatin
     juce::PopupMenu::MenuItemIterator first (*submenu);
     ASSERT_TRUE (first.next());
 
-    editor->getPresetComboBox().setSelectedId (first.getItem().itemID, juce::sendNotificationSync);
+    // Loading rebuilds the menu, and the submenu with it: keep what the item said.
+    const auto firstId = first.getItem().itemID;
+    const auto firstName = first.getItem().text;
+
+    editor->getPresetComboBox().setSelectedId (firstId, juce::sendNotificationSync);
     EXPECT_EQ (processor->getCurrentPresetFile().getParentDirectory(), factoryFolder);
-    EXPECT_EQ (processor->getProgramName (0), first.getItem().text);
+    EXPECT_EQ (processor->getProgramName (0), firstName);
 
     editor.reset();
     processor.reset();
