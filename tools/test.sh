@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything, tests and benchmarks included, and runs the whole test suite (GUI tests
-# need an X display: xvfb-run provides one), then, with NIMBRA_RUN_SANITIZERS=1, the sanitizer
-# and fuzzing runs (tools/sanitize.sh). The packages the tests need beyond the
+# need an X display: xvfb-run provides one), then the sanitizer and fuzzing runs
+# (tools/sanitize.sh). The packages the tests need beyond the
 # main job's are installed first when any is missing.
 set -euo pipefail
 
@@ -22,8 +22,10 @@ start=$SECONDS
 "$root/tools/xvfb-ctest.sh" "$build"
 echo "test.sh: testing $build took $((SECONDS - start)) s"
 
-# Two more clang trees, built cold, would not fit CI's time budget on two cores beside the
-# normal suite; they run on request until their cold time is measured to fit.
-if [ "${NIMBRA_RUN_SANITIZERS:-0}" = 1 ]; then
+# The sanitizer and fuzzing runs come after the normal suite, in two clang trees of their own;
+# NIMBRA_RUN_SANITIZERS=0 leaves them out for a quick local run.
+if [ "${NIMBRA_RUN_SANITIZERS:-1}" != 0 ]; then
+    start=$SECONDS
     "$root/tools/sanitize.sh"
+    echo "test.sh: the sanitizer and fuzzing runs took $((SECONDS - start)) s"
 fi
