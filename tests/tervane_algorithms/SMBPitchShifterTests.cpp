@@ -258,4 +258,82 @@ TEST (SMBPitchShifter, ChannelsKeepSeparateStates)
     }
 }
 
+//==============================================================================
+struct SkipCase
+{
+    int gap; // silent samples, processed by one shifter and skipped by the other
+    float robotEffect;
+    float semitonesDuringGap; // set half-way through the gap; NaN keeps +12
+};
+
+class SMBPitchShifterSkip : public ::testing::TestWithParam<SkipCase>
+{
+};
+
+TEST_P (SMBPitchShifterSkip, SkippingSilenceLeavesTheSameStateAsProcessingIt)
+{
+    const auto& c = GetParam();
+    SMBPitchShifter processed, skipped;
+
+    for (auto* shifter : { &processed, &skipped })
+    {
+        setUp (*shifter, 2048, 8, 12.0f);
+        shifter->setRobotEffect (c.robotEffect);
+    }
+
+    // A burst, then zeros until it has left every buffer.
+    auto burst = noise (3000, 7);
+    burst.resize (3000 + 2 * 2048 + 123, 0.0f);
+    process (processed, burst);
+    process (skipped, burst);
+    ASSERT_TRUE (processed.isSilent (0));
+    ASSERT_TRUE (skipped.isSilent (0));
+
+    // The gap, in uneven pieces so that frames fall inside and at the ends of them.
+    const auto half = c.gap / 2;
+    const std::vector<float> firstHalf ((size_t) half, 0.0f), secondHalf ((size_t) (c.gap - half), 0.0f);
+    const auto setGapPitch = [&]
+    {
+        if (! std::isnan (c.semitonesDuringGap))
+            for (auto* shifter : { &processed, &skipped })
+                shifter->setSemitones (c.semitonesDuringGap);
+    };
+
+    for (auto x : process (processed, firstHalf))
+        ASSERT_EQ (x, 0.0f);
+
+    for (int done = 0, piece = 1; done < half; piece = piece * 3 + 1)
+    {
+        const auto length = juce::jmin (piece, half - done);
+        skipped.skipSilence (0, length);
+        done += length;
+    }
+
+    setGapPitch();
+    process (processed, secondHalf);
+    skipped.skipSilence (0, c.gap - half);
+    ASSERT_TRUE (skipped.isSilent (0));
+
+    // Sound again: the outputs agree to the bit, phases included.
+    const auto input = noise (3 * 2048, 8);
+    const auto expected = process (processed, input);
+    const auto actual = process (skipped, input);
+    auto differences = 0;
+
+    for (size_t n = 0; n < input.size(); ++n)
+        differences += expected[n] != actual[n] ? 1 : 0;
+
+    EXPECT_EQ (differences, 0);
+    EXPECT_NE (expected.back(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Gaps,
+                          SMBPitchShifterSkip,
+                          ::testing::Values (SkipCase { 1, 0.0f, NAN },
+                                             SkipCase { 255, 0.0f, NAN },
+                                             SkipCase { 256 * 9 + 77, 0.0f, NAN },
+                                             SkipCase { 48000, 0.0f, NAN },
+                                             SkipCase { 48000, 0.5f, NAN },
+                                             SkipCase { 20000, 0.0f, -7.0f }));
+
 } // namespace

@@ -102,8 +102,10 @@ struct SMBPitchShifter::Pimpl
         workspace.assign ((size_t) (2 * n), 0.0f);
         accumulator.assign ((size_t) (2 * n), 0.0f);
 
-        for (auto* bins : { &lastPhase, &phaseSum, &analysisFrequency, &analysisMagnitude, &synthesisFrequency, &synthesisMagnitude })
+        for (auto* bins : { &lastPhase, &phaseSum, &analysisFrequency, &analysisMagnitude, &synthesisFrequency, &synthesisMagnitude, &silentPhaseStep })
             bins->assign ((size_t) numBins, 0.0f);
+
+        steadySilence = false;
 
         // The overlap factor never exceeds the frame size, so this holds every table length.
         expectedPhase.assign ((size_t) n, 0.0f);
@@ -123,6 +125,7 @@ struct SMBPitchShifter::Pimpl
             VectorOps::clear (buffer->data(), (int) buffer->size());
 
         rover = -1;
+        steadySilence = false;
     }
 
     void applySettings (int newOverlap, double rate, float newPitchFactor, float newRobotEffect, float outputGain, bool outputGainChanged) noexcept
@@ -144,6 +147,7 @@ struct SMBPitchShifter::Pimpl
 
         robotEffect = jlimit (0.0f, 1.0f, newRobotEffect);
         effectActive = robotEffect > 0.0f;
+        steadySilence = false;
 
         if (outputGainChanged || windowRebuilt)
         {
@@ -169,6 +173,118 @@ struct SMBPitchShifter::Pimpl
         return output;
     }
 
+    void analyseBin (int j, float phase, float magnitude) noexcept
+    {
+        const float deviation = wrapPhase (phase - lastPhase[(size_t) j] - expectedPhase[(size_t) (j & binMask)]);
+
+        analysisFrequency[(size_t) j] = (deviation * phaseToFrequency + (float) j) * binSpacing;
+        lastPhase[(size_t) j] = phase;
+        analysisMagnitude[(size_t) j] = 2.0f * magnitude;
+    }
+
+    /** Bin j moves to int (j * p); of several bins landing on one, the last one's frequency wins. */
+    void shiftBins() noexcept
+    {
+        const int half = frameSize / 2;
+        VectorOps::clear (synthesisMagnitude.data(), numBins);
+        VectorOps::clear (synthesisFrequency.data(), numBins);
+
+        const float p = pitchFactor;
+        const int lastSourceBin = p <= 1.0f ? half : jmin (half, (int) ((float) half / p));
+
+        for (int j = 0; j <= lastSourceBin; ++j)
+        {
+            const int k = (int) ((float) j * p);
+
+            if (k <= half)
+            {
+                synthesisMagnitude[(size_t) k] += analysisMagnitude[(size_t) j];
+                synthesisFrequency[(size_t) k] = analysisFrequency[(size_t) j] * p;
+            }
+        }
+    }
+
+    /** The phase step of synthesis bin j before its running sum is added. */
+    float synthesisPhaseStep (int j) const noexcept
+    {
+        const float deviation = (synthesisFrequency[(size_t) j] - (float) j * binSpacing) * frequencyToPhase;
+        return deviation + expectedPhase[(size_t) (j & binMask)];
+    }
+
+    float advanceSynthesisPhase (int j) noexcept
+    {
+        const float psi = wrapPhase (synthesisPhaseStep (j) + phaseSum[(size_t) j]);
+        phaseSum[(size_t) j] = psi;
+        return psi;
+    }
+
+    /** Whether the buffers that carry sound hold only zeros, so that frames of silent input
+        only move the phases on. */
+    bool isSilent() const noexcept
+    {
+        const auto allZero = [] (const std::vector<float>& buffer)
+        {
+            return std::all_of (buffer.begin(), buffer.end(), [] (float x)
+                                { return x == 0.0f; });
+        };
+
+        return allZero (inputFifo) && allZero (outputFifo) && allZero (accumulator);
+    }
+
+    /** What processSample() does for numSamples zeros while isSilent(): the frames fall at the
+        same samples and move the phases as they would, with no transform. */
+    void skipSilence (int numSamples) noexcept
+    {
+        if (rover < 0)
+            rover = latency;
+
+        while (numSamples > 0)
+        {
+            const int step = jmin (numSamples, frameSize - rover);
+            rover += step;
+            numSamples -= step;
+
+            if (rover >= frameSize)
+            {
+                processSilentFrame();
+                rover = latency;
+            }
+        }
+    }
+
+    /** A frame of zeros: every bin's magnitude and measured phase are 0. After the first such
+        frame the measured phases are all 0, so each later one adds the same step per bin. */
+    void processSilentFrame() noexcept
+    {
+        const int half = frameSize / 2;
+
+        if (! steadySilence)
+        {
+            for (int j = 0; j <= half; ++j)
+                analyseBin (j, 0.0f, 0.0f);
+
+            shiftBins();
+
+            for (int j = 0; j <= half; ++j)
+                advanceSynthesisPhase (j);
+
+            // The next silent frame measures the same frequencies: keep their phase steps.
+            for (int j = 0; j <= half; ++j)
+                analyseBin (j, 0.0f, 0.0f);
+
+            shiftBins();
+
+            for (int j = 0; j <= half; ++j)
+                silentPhaseStep[(size_t) j] = synthesisPhaseStep (j);
+
+            steadySilence = true;
+            return;
+        }
+
+        for (int j = 0; j <= half; ++j)
+            phaseSum[(size_t) j] = wrapPhase (silentPhaseStep[(size_t) j] + phaseSum[(size_t) j]);
+    }
+
     void processFrame() noexcept
     {
         const int n = frameSize;
@@ -190,44 +306,22 @@ struct SMBPitchShifter::Pimpl
             if (effectActive)
                 phase = (1.0f - robotEffect) * phase;
 
-            const float deviation = wrapPhase (phase - lastPhase[(size_t) j] - expectedPhase[(size_t) (j & binMask)]);
-
-            analysisFrequency[(size_t) j] = (deviation * phaseToFrequency + (float) j) * binSpacing;
-            lastPhase[(size_t) j] = phase;
-            analysisMagnitude[(size_t) j] = 2.0f * magnitude;
+            analyseBin (j, phase, magnitude);
         }
 
-        // Shift: bin j moves to int (j * p); of several bins landing on one, the last one's frequency wins.
-        VectorOps::clear (synthesisMagnitude.data(), numBins);
-        VectorOps::clear (synthesisFrequency.data(), numBins);
-
-        const float p = pitchFactor;
-        const int lastSourceBin = p <= 1.0f ? half : jmin (half, (int) ((float) half / p));
-
-        for (int j = 0; j <= lastSourceBin; ++j)
-        {
-            const int k = (int) ((float) j * p);
-
-            if (k <= half)
-            {
-                synthesisMagnitude[(size_t) k] += analysisMagnitude[(size_t) j];
-                synthesisFrequency[(size_t) k] = analysisFrequency[(size_t) j] * p;
-            }
-        }
+        shiftBins();
 
         // Synthesis: accumulate each bin's phase from its new frequency.
         for (int j = 0; j <= half; ++j)
         {
-            const float deviation = (synthesisFrequency[(size_t) j] - (float) j * binSpacing) * frequencyToPhase;
-            const float psi = wrapPhase (deviation + expectedPhase[(size_t) (j & binMask)] + phaseSum[(size_t) j]);
-            phaseSum[(size_t) j] = psi;
-
+            const float psi = advanceSynthesisPhase (j);
             const float g = psi * psi;
             const float magnitude = synthesisMagnitude[(size_t) j];
             bins[2 * j] = magnitude * padeCos (g);
             bins[2 * j + 1] = magnitude * padeSin (psi, g);
         }
 
+        steadySilence = false;
         fft->performRealOnlyInverseTransform (bins);
         VectorOps::multiply (bins, synthesisWindow.data(), n);
         VectorOps::add (accumulator.data(), bins, n);
@@ -246,6 +340,10 @@ struct SMBPitchShifter::Pimpl
     std::vector<float> analysisFrequency, analysisMagnitude, synthesisFrequency, synthesisMagnitude;
     std::vector<float> analysisWindow, synthesisWindow, expectedPhase;
     bool windowRebuilt = false;
+
+    // Each synthesis bin's phase step in a run of silent frames, valid while steadySilence.
+    std::vector<float> silentPhaseStep;
+    bool steadySilence = false;
 
     int stepSize = 0, latency = 0, overlap = 1, binMask = 0;
     float pitchFactor = 1.0f;
@@ -380,6 +478,24 @@ float SMBPitchShifter::processSample (int channel, float sample) noexcept
         updateParameters();
 
     return channelStates.getUnchecked (channel)->processSample (sample);
+}
+
+bool SMBPitchShifter::isSilent (int channel) const noexcept
+{
+    return isPositiveAndBelow (channel, channelStates.size()) && channelStates.getUnchecked (channel)->isSilent();
+}
+
+void SMBPitchShifter::skipSilence (int channel, int numSamples) noexcept
+{
+    if (! prepared || ! isPositiveAndBelow (channel, channelStates.size()))
+        return;
+
+    jassert (channelStates.getUnchecked (channel)->isSilent());
+
+    if (parametersChanged)
+        updateParameters();
+
+    channelStates.getUnchecked (channel)->skipSilence (numSamples);
 }
 
 } // namespace juce::kavo

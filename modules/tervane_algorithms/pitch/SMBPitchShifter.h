@@ -39,6 +39,15 @@ public:
     /** One sample in, one sample out. Returns 0 until prepare() has been called. */
     float processSample (int channel, float sample) noexcept;
 
+    /** Whether the channel holds no sound: its input, output and overlap buffers are all
+        zeros. Reads the whole frame, so call it rarely. */
+    bool isSilent (int channel) const noexcept;
+
+    /** While isSilent(): the same as numSamples calls of processSample() with 0, which would
+        return 0, at a small part of the cost. Frames still fall where they would and move each
+        bin's phase, so what comes out once sound returns is exactly what it would have been. */
+    void skipSilence (int channel, int numSamples) noexcept;
+
 private:
     struct Pimpl;
 
