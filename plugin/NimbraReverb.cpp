@@ -202,8 +202,7 @@ void NimbraReverbV1::updateDelayTimes()
 
     // A tap of length T, read after its line's own read and write of the sample, reads at
     // T - 1 and so returns what was written T - 2 samples before; clamped like any delay.
-    const LineNone* tapLines[] = { &rightDelay1, &rightDelay1, &rightAllPass.line, &rightDelay2, &leftDelay1, &leftAllPass.line, &leftDelay2,
-                                   &leftDelay1, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2 };
+    const LineNone* tapLines[] = { &rightDelay1, &rightDelay1, &rightAllPass.line, &rightDelay2, &leftDelay1, &leftAllPass.line, &leftDelay2, &leftDelay1, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2 };
 
     for (size_t i = 0; i < tapOffsets.size(); ++i)
         tapOffsets[i] = juce::jlimit (0, tapLines[i]->getTotalSize() - 1, outputTapTable[i] - 1);
@@ -426,6 +425,95 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
         const auto outputPower = stereo ? 0.5f * (left[i] * left[i] + right[i] * right[i]) : left[i] * left[i];
         levelLimiter.push (input, outputPower, leftSignal, rightSignal);
     }
+}
+
+//==============================================================================
+float NimbraReverbV1::getPeakLevel() const noexcept
+{
+    auto peak = juce::jmax (std::abs (bandwidthState), std::abs (leftDampingState), std::abs (rightDampingState));
+
+    for (const auto* line : { &inputAllPass1.line, &inputAllPass2.line, &inputAllPass3.line, &inputAllPass4.line, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2, &shimmerAllPass1.line, &shimmerAllPass2.line, &shimmerAllPass3.line, &shimmerAllPass4.line })
+        peak = juce::jmax (peak, line->getPeakLevel());
+
+    for (const auto* line : { &leftModulatedAllPass.line, &rightModulatedAllPass.line })
+        peak = juce::jmax (peak, line->getPeakLevel());
+
+    return std::max ({ peak,
+                       shimmerBBD.getPeakLevel(),
+                       pitchShifter.getPeakLevel (0),
+                       shimmerLowPass.getPeakState(),
+                       shimmerHighPass.getPeakState(),
+                       chaosComb.getPeakLevel(),
+                       toneFilter.getFilter().getPeakState() });
+}
+
+void NimbraReverbV1::clearSound() noexcept
+{
+    bandwidthState = leftDampingState = rightDampingState = 0.0f;
+
+    for (auto* line : { &inputAllPass1.line, &inputAllPass2.line, &inputAllPass3.line, &inputAllPass4.line, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2, &shimmerAllPass1.line, &shimmerAllPass2.line, &shimmerAllPass3.line, &shimmerAllPass4.line })
+        line->clearSound();
+
+    for (auto* line : { &leftModulatedAllPass.line, &rightModulatedAllPass.line })
+        line->clearSound();
+
+    shimmerBBD.clearSound();
+    pitchShifter.clearSound (0);
+    shimmerLowPass.reset();
+    shimmerHighPass.reset();
+    chaosComb.clearSound();
+    toneFilter.clearStates();
+}
+
+bool NimbraReverbV1::canSkipSilence() const noexcept
+{
+    if (! prepared || shimmerBBD.addsNoise())
+        return false;
+
+    for (const auto* line : { &inputAllPass1.line, &inputAllPass2.line, &inputAllPass3.line, &inputAllPass4.line, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2, &shimmerAllPass1.line, &shimmerAllPass2.line, &shimmerAllPass3.line, &shimmerAllPass4.line })
+        if (line->isFrozen() || line->isFadingIn())
+            return false;
+
+    for (const auto* line : { &leftModulatedAllPass.line, &rightModulatedAllPass.line })
+        if (line->isFrozen() || line->isFadingIn())
+            return false;
+
+    return true;
+}
+
+void NimbraReverbV1::skipSilence (int numSamples) noexcept
+{
+    if (! prepared)
+        return;
+
+    // What process() sets once per block.
+    chaosComb.setDelay (getChaosCombDelay());
+
+    const auto lengthLeftModulated = (float) delayTable[leftModulatedAllPassIndex];
+    const auto lengthRightModulated = (float) delayTable[rightModulatedAllPassIndex];
+    const auto combFeedback = 0.5f * chaos;
+    const auto toneGliding = toneFilter.getFilter().isAnyChannelSmoothing();
+
+    // Per sample, in processSamples()'s order, each part that moves with time; the lines read
+    // and write zeros, so their glides advance as they would.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto modulation = modulationLFO.getNextSample (0);
+        shimmerGain.getNextValue (0);
+        shimmerAmount.getNextValue (0);
+        chaosComb.processSample (0, 0.0f, combFeedback);
+        decay.getNextValue (0);
+        leftModulatedAllPass.process (0.0f, lengthLeftModulated + modulation);
+
+        if (toneGliding)
+            toneFilter.processSample (0, 0.0f);
+
+        rightModulatedAllPass.process (0.0f, lengthRightModulated + modulation);
+        levelLimiter.push (0.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    shimmerBBD.skipSilence (0, numSamples);
+    pitchShifter.skipSilence (0, numSamples);
 }
 
 //==============================================================================

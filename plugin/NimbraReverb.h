@@ -31,6 +31,27 @@ public:
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
     //==============================================================================
+    // Silence. Once every line and filter holds nothing audible, the owner clears what is left
+    // and may then skip the processing while the input stays silent: skipSilence() moves on
+    // only what changes with time (the modulation, the read glides, the smoothers, the pitch
+    // shifter's phases, the bucket-brigade clock, the limiter's followers) exactly as
+    // processing silence would.
+
+    /** The largest magnitude held in any line, filter or buffer of the reverb. */
+    float getPeakLevel() const noexcept;
+
+    /** Silences every line, filter and buffer; whatever moves with time is kept. */
+    void clearSound() noexcept;
+
+    /** Whether skipSilence() may stand in for process() on silence now, given that nothing is
+        held (getPeakLevel() is 0, which the owner knows without asking again): nothing frozen
+        or fading back in, and no noise of its own. */
+    bool canSkipSilence() const noexcept;
+
+    /** The same as process() on numSamples of silence, which would give silence. */
+    void skipSilence (int numSamples) noexcept;
+
+    //==============================================================================
     void setDamping (float newDamping);
     void setDecay (float newDecay);
     void setInputDiffusion1 (float newDiffusion);

@@ -339,6 +339,7 @@ void NimbraNimbraAudioProcessor::resetProcessing()
     reverb.reset();
     inputMeter.reset (true, false, 0.0f);
     outputMeter.reset (true, false, 0.0f);
+    wetPathSilence.reset();
 }
 
 void NimbraNimbraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -380,6 +381,8 @@ void NimbraNimbraAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     lowShelfFilter.prepare (sampleRate, samplesPerBlock, 2);
     highShelfFilter.prepare (sampleRate, samplesPerBlock, 2);
     reverb.prepare (sampleRate, samplesPerBlock, 2);
+    wetPathSilence.prepare (sampleRate);
+    skippedSlices = 0;
 
     inputMeter.prepare (sampleRate, 2);
     outputMeter.prepare (sampleRate, 2);
@@ -440,6 +443,32 @@ static bool isFinite (const juce::dsp::AudioBlock<float>& block)
     return true;
 }
 
+/** Whether every sample is exactly zero. */
+static bool isSilent (const juce::dsp::AudioBlock<float>& block)
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto* data = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            if (data[i] != 0.0f)
+                return false;
+    }
+
+    return true;
+}
+
+/** The largest magnitude in the block. */
+static float peakOf (const juce::dsp::AudioBlock<float>& block)
+{
+    auto peak = 0.0f;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        peak = juce::jmax (peak, juce::kavo::peakMagnitude (block.getChannelPointer (ch), block.getNumSamples()));
+
+    return peak;
+}
+
 static void replaceNonFinite (const juce::dsp::AudioBlock<float>& block)
 {
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
@@ -492,6 +521,74 @@ void NimbraNimbraAudioProcessor::generateDrone (int numChannels, int numSamples,
     }
 }
 
+void NimbraNimbraAudioProcessor::processWetPath (juce::dsp::AudioBlock<float> block)
+{
+    lowCutFilter.process (block);
+
+    diffusionMixer.pushDrySamples (block, 1.0f);
+    diffuser.process (block);
+    diffusionMixer.mixWetSamples (block);
+
+    reverb.process (block);
+    block.multiplyBy (0.25f);
+
+    highCutFilter.process (block);
+    lowCutPostFilter.process (block);
+    lowShelfFilter.process (block);
+    highShelfFilter.process (block);
+
+    // Runaway settings can grow values inside the wet path without bound; once they stop
+    // being finite, the wet state is cleared and the block carries only the dry signal.
+    if (! isFinite (block))
+    {
+        block.clear();
+        resetProcessing();
+        wetPathRecoveries.fetch_add (1);
+    }
+}
+
+bool NimbraNimbraAudioProcessor::canSkipWetPath() const noexcept
+{
+    return ! reverbFrozen && diffuser.isSettled() && reverb.canSkipSilence();
+}
+
+void NimbraNimbraAudioProcessor::skipWetPath (juce::dsp::AudioBlock<float> block)
+{
+    // The block is silent and the path holds nothing: the filters and the diffuser would give
+    // silence and stay as they are. What moves with time is moved on: the mixer's ramps, the
+    // shelves' glides and all that the reverb keeps going.
+    diffusionMixer.pushDrySamples (block, 1.0f);
+    diffusionMixer.mixWetSamples (block);
+
+    for (auto* shelf : { &lowShelfFilter, &highShelfFilter })
+        if (shelf->isAnyChannelSmoothing())
+            shelf->process (block);
+
+    reverb.skipSilence ((int) block.getNumSamples());
+}
+
+float NimbraNimbraAudioProcessor::getWetPathPeakLevel() const noexcept
+{
+    return std::max ({ lowCutFilter.getPeakState(),
+                       diffuser.getPeakLevel(),
+                       reverb.getPeakLevel(),
+                       highCutFilter.getPeakState(),
+                       lowCutPostFilter.getPeakState(),
+                       lowShelfFilter.getPeakState(),
+                       highShelfFilter.getPeakState() });
+}
+
+void NimbraNimbraAudioProcessor::clearWetPathSound() noexcept
+{
+    lowCutFilter.reset();
+    diffuser.clearSound();
+    reverb.clearSound();
+    highCutFilter.reset();
+    lowCutPostFilter.reset();
+    lowShelfFilter.clearStates();
+    highShelfFilter.clearStates();
+}
+
 void NimbraNimbraAudioProcessor::processSlice (juce::dsp::AudioBlock<float> block, bool serveBurst)
 {
     const auto numChannels = (int) block.getNumChannels();
@@ -514,27 +611,24 @@ void NimbraNimbraAudioProcessor::processSlice (juce::dsp::AudioBlock<float> bloc
     for (int ch = 0; ch < numChannels; ++ch)
         juce::FloatVectorOperations::add (block.getChannelPointer ((size_t) ch), droneBuffer.getReadPointer (ch), numSamples);
 
-    lowCutFilter.process (block);
+    const auto inputSilent = isSilent (block);
 
-    diffusionMixer.pushDrySamples (block, 1.0f);
-    diffuser.process (block);
-    diffusionMixer.mixWetSamples (block);
-
-    reverb.process (block);
-    block.multiplyBy (0.25f);
-
-    highCutFilter.process (block);
-    lowCutPostFilter.process (block);
-    lowShelfFilter.process (block);
-    highShelfFilter.process (block);
-
-    // Runaway settings can grow values inside the wet path without bound; once they stop
-    // being finite, the wet state is cleared and the block carries only the dry signal.
-    if (! isFinite (block))
+    if (inputSilent && wetPathSilence.isQuiet() && silenceSkippingAllowed && canSkipWetPath())
     {
-        block.clear();
-        resetProcessing();
-        wetPathRecoveries.fetch_add (1);
+        skipWetPath (block);
+        ++skippedSlices;
+    }
+    else
+    {
+        processWetPath (block);
+
+        if (wetPathSilence.blockProcessed (inputSilent, peakOf (block), numSamples) && getWetPathPeakLevel() < WetPathSilence::quietLevel)
+        {
+            // What is left lies below -140 dBFS: cleared here whether or not skipping is
+            // allowed, so that the output is the same either way.
+            clearWetPathSound();
+            wetPathSilence.setQuiet();
+        }
     }
 
     mixMixer.mixWetSamples (block);

@@ -6,6 +6,7 @@
 #include "EngineColours.h"
 #include "NimbraNimbraMeter.h"
 #include "NimbraReverb.h"
+#include "WetPathSilence.h"
 
 /** The one processor of Nimbra Nimbra, created once per plug-in instance by
     createPluginFilter() in every format.
@@ -65,6 +66,13 @@ public:
 
     /** Whether the last prepareToPlay() was at a rate the processing runs at. */
     bool isProcessingActive() const noexcept { return rateSupported; }
+
+    /** Whether a wet path that has died away is skipped while its input stays silent (on by
+        default; the output is the same either way). */
+    void setSilenceSkippingAllowed (bool shouldSkip) noexcept { silenceSkippingAllowed = shouldSkip; }
+
+    /** Blocks, or parts of blocks, whose wet processing was skipped since preparing. */
+    juce::int64 getNumSkippedSlices() const noexcept { return skippedSlices; }
 
     /** How many times a wet path that was no longer finite has been cleared. */
     int getNumWetPathRecoveries() const noexcept { return wetPathRecoveries.load(); }
@@ -129,6 +137,17 @@ private:
     void addParameters();
     void processSlice (juce::dsp::AudioBlock<float> block, bool serveBurst);
     void generateDrone (int numChannels, int numSamples, bool serveBurst);
+
+    // The wet path from the low cut to the shelves, for the silence skip.
+    void processWetPath (juce::dsp::AudioBlock<float> block);
+    void skipWetPath (juce::dsp::AudioBlock<float> block);
+    bool canSkipWetPath() const noexcept;
+    float getWetPathPeakLevel() const noexcept;
+    void clearWetPathSound() noexcept;
+
+    WetPathSilence wetPathSilence;
+    bool silenceSkippingAllowed = true;
+    juce::int64 skippedSlices = 0;
 
     /** Freeze state last given to the reverb: the loops are captured only when it changes. */
     bool reverbFrozen = false;

@@ -144,6 +144,58 @@ void BM_NimbraProcess (benchmark::State& state)
     runBlocks (state, *processor, sampleRate, blockSize, input, "nimbra");
 }
 
+/** A silent track: the initial parameters, a few seconds of audio, then silence until the wet
+    path has died away and is skipped; measured from then on, on silence. */
+void BM_NimbraSilentTrack (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    auto processor = std::make_unique<NimbraNimbraAudioProcessor>();
+    processor->prepareToPlay (sampleRate, blockSize);
+
+    const auto excitation = makeInput (sampleRate, 3.0, false);
+    const auto silence = makeInput (sampleRate, 1.0, true);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    auto playBlock = [&] (const juce::AudioBuffer<float>& source, int position)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, source, ch, position % (source.getNumSamples() - blockSize), blockSize);
+
+        processor->processBlock (block, midi);
+    };
+
+    for (int position = 0; position + blockSize <= excitation.getNumSamples(); position += blockSize)
+        playBlock (excitation, position);
+
+    // The tail, until a block's wet path is skipped (at most ten minutes).
+    const auto limit = (juce::int64) (600.0 * sampleRate);
+    juce::int64 silentSamples = 0;
+
+    // The tail's longest block: the scans for silence, every quarter second once the output
+    // has died away, fall in it.
+    double tailMaxMicroseconds = 0.0;
+
+    while (processor->getNumSkippedSlices() == 0 && silentSamples < limit)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        playBlock (silence, 0);
+        tailMaxMicroseconds = std::max (tailMaxMicroseconds, std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+        silentSamples += blockSize;
+    }
+
+    if (processor->getNumSkippedSlices() == 0)
+    {
+        state.SkipWithError ("the wet path was never skipped");
+        return;
+    }
+
+    state.counters["skipped_after_s"] = (double) silentSamples / sampleRate;
+    state.counters["tail_max_us"] = tailMaxMicroseconds;
+    runBlocks (state, *processor, sampleRate, blockSize, silence, "nimbra silent track");
+}
+
 /** Feeds the processor this many seconds of the input, looped. */
 void play (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input, double sampleRate, int blockSize, double seconds)
 {
@@ -288,6 +340,7 @@ void nimbraArguments (benchmark::internal::Benchmark* b)
 // Memory first, while the heap still holds nothing that a later instance could reuse.
 BENCHMARK (BM_NimbraMemory)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->ArgName ("rate")->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_NimbraProcess)->Apply (nimbraArguments)->ArgNames ({ "rate", "block", "heavy", "silent" })->Unit (benchmark::kMicrosecond)->MinTime (1.0);
+BENCHMARK (BM_NimbraSilentTrack)->ArgsProduct ({ { 48000 }, { 64, 512 } })->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 BENCHMARK (BM_Peer)->ArgsProduct ({ { 0, 1 }, { 48000 }, { 64, 512 } })->ArgNames ({ "peer", "rate", "block" })->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 BENCHMARK (BM_NimbraResetProcessing)->Arg (48000)->Arg (96000)->ArgName ("rate")->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (10);
 

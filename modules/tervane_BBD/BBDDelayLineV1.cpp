@@ -115,6 +115,40 @@ void BBDDelayLineV1::reset()
         delaySmoother.reset (targetDelaySeconds[0]);
 }
 
+float BBDDelayLineV1::getPeakLevel() const noexcept
+{
+    auto peak = juce::jmax (storage.getPeakLevel(), frequencyLossFilter.getPeakState(), juce::kavo::peakMagnitude (impl->heldValues));
+
+    for (const auto& section : bandLimitSections)
+        peak = juce::jmax (peak, section.getPeakState());
+
+    return peak;
+}
+
+void BBDDelayLineV1::clearSound() noexcept
+{
+    storage.clearSound();
+    frequencyLossFilter.reset (0.0f);
+    std::fill (impl->heldValues.begin(), impl->heldValues.end(), 0.0f);
+
+    for (auto& section : bandLimitSections)
+        section.reset();
+}
+
+void BBDDelayLineV1::skipSilence (int channel, int numSamples) noexcept
+{
+    const auto ch = (size_t) channel;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothDelayValue (channel);
+
+        // The sample-and-hold keeps its phase: it picks up a 0 at each period's end.
+        if (bbdModelingEnabled && ++impl->counters[ch] >= impl->holdPeriod)
+            impl->counters[ch] = 0;
+    }
+}
+
 void BBDDelayLineV1::updateClockDependentValues() noexcept
 {
     clockChanged = false;

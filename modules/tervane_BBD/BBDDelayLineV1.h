@@ -44,6 +44,18 @@ public:
     }
 
     /** Whole line samples per clock sample, 1 … 100, as of the last smoothDelayValue(). */
+    /** The largest magnitude the storage and the filters still hold. */
+    float getPeakLevel() const noexcept;
+
+    /** Silences the storage and the filters; the clock, the delay glide and the hold counters
+        are kept, as a long enough run of silence would have left them. */
+    void clearSound() noexcept;
+
+    /** While getPeakLevel() is 0: the same as numSamples rounds of smoothDelayValue(),
+        popSample() and pushSample (0) on the channel, which would give 0, without the reads,
+        writes and filters. */
+    void skipSilence (int channel, int numSamples) noexcept;
+
     int getHoldPeriod() const noexcept { return impl->holdPeriod; }
 
     /** Cutoff of the band-limiting sections as of the last smoothDelayValue(). */

@@ -102,6 +102,45 @@ void BBDDelayEffect::reset()
     restartSmoothers();
 }
 
+float BBDDelayEffect::getPeakLevel() const noexcept
+{
+    return juce::jmax (delayLine.getPeakLevel(), lowPass.getPeakState(), highPass.getPeakState());
+}
+
+void BBDDelayEffect::clearSound() noexcept
+{
+    delayLine.clearSound();
+    lowPass.reset();
+    highPass.reset();
+}
+
+bool BBDDelayEffect::addsNoise() const noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (noiseVolume.getCurrentValue (ch) != 0.0f || noiseVolume.getTargetValue (ch) != 0.0f)
+            return true;
+
+    return false;
+}
+
+void BBDDelayEffect::skipSilence (int channel, int numSamples) noexcept
+{
+    delayLine.skipSilence (channel, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (companderEnabled)
+        {
+            expander.expandSample (channel, 0.0f);
+            compressor.compressSample (channel, 0.0f);
+        }
+
+        // Drawn as pushSample() draws it, so the noise goes on where it would have.
+        noiseGenerator.nextFloat();
+        noiseVolume.getNextValue (channel);
+    }
+}
+
 void BBDDelayEffect::restartSmoothers()
 {
     if (sampleRate > 0.0)

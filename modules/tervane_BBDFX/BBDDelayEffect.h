@@ -65,6 +65,21 @@ public:
         delayLine.pushSample (channel, value + (2.0f * random - 1.0f) * volume);
     }
 
+    /** The largest magnitude the line and its filters still hold. */
+    float getPeakLevel() const noexcept;
+
+    /** Silences the line and its filters; the clock, the glides, the compander's envelopes and
+        the noise generator are kept. */
+    void clearSound() noexcept;
+
+    /** Whether the effect adds noise of its own, now or while its level glides. */
+    bool addsNoise() const noexcept;
+
+    /** While getPeakLevel() is 0 and addsNoise() is false: the same as numSamples rounds of
+        popSample() and pushSample (0) on the channel, which would give 0, at a small part of
+        the cost. */
+    void skipSilence (int channel, int numSamples) noexcept;
+
     double getDelayTime() const noexcept { return delayTime; }
     int getNumStages() const noexcept { return numStages; }
 

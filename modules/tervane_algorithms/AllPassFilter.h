@@ -30,6 +30,7 @@ public:
 
     /** The line, for an owner that runs settled sections directly (see DelayLine). */
     Line& getLine() noexcept { return delayLine; }
+    const Line& getLine() const noexcept { return delayLine; }
     float getCoefficient() const noexcept { return coefficient; }
 
     /** Returns the section's output for one sample of a channel (not limited). */

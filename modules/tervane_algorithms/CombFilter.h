@@ -21,6 +21,16 @@ public:
         capacity), from the next prepare() on. */
     void setMaximumDelayInSamples (int maximumDelay) noexcept;
 
+    /** The largest magnitude the line and the low-pass states still hold. */
+    float getPeakLevel() const noexcept { return jmax (peakMagnitude (states), delayLine.getPeakLevel()); }
+
+    /** Silences the line and the low-pass states; the delay and its glide are kept. */
+    void clearSound() noexcept
+    {
+        delayLine.clearSound();
+        std::fill (states.begin(), states.end(), 0.0f);
+    }
+
     /** Where a channel's read glide stands now, in samples. */
     double getCurrentDelay (int channel) const noexcept { return delayLine.getSlewedDelay (channel); }
 

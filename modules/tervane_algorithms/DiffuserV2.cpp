@@ -48,6 +48,36 @@ void DiffuserV2::reset()
     std::fill (previousOutput.begin(), previousOutput.end(), 0.0f);
 }
 
+float DiffuserV2::getPeakLevel() const noexcept
+{
+    auto peak = peakMagnitude (previousOutput);
+
+    for (const auto* section : sections)
+        peak = jmax (peak, section->getLine().getPeakLevel());
+
+    return peak;
+}
+
+void DiffuserV2::clearSound() noexcept
+{
+    for (auto* section : sections)
+        section->getLine().clearSound();
+
+    std::fill (previousOutput.begin(), previousOutput.end(), 0.0f);
+}
+
+bool DiffuserV2::isSettled() const noexcept
+{
+    if (settingsChanged)
+        return false;
+
+    for (int m = 0; m < numberOfSections; ++m)
+        if (! sections[m]->getLine().canBeRunDirectly())
+            return false;
+
+    return true;
+}
+
 void DiffuserV2::process (dsp::AudioBlock<float> block)
 {
     if (settingsChanged)

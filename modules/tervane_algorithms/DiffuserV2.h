@@ -32,6 +32,16 @@ public:
     /** Clears every section and the feedback memory. */
     void reset();
 
+    /** The largest magnitude the sections and the feedback still hold. */
+    float getPeakLevel() const noexcept;
+
+    /** Silences the sections and the feedback; the delays and their glides are kept. */
+    void clearSound() noexcept;
+
+    /** Whether no setting waits to be applied and no section's delay is gliding: a silent
+        diffuser then stays exactly as it is while it is given silence. */
+    bool isSettled() const noexcept;
+
     void process (dsp::AudioBlock<float> block);
 
 private:

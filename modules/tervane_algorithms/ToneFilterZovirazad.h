@@ -28,6 +28,9 @@ public:
     float processSample (int channel, float x) noexcept { return filter.processSample (channel, x); }
     void process (dsp::AudioBlock<float> block) noexcept { filter.process (block); }
 
+    /** Silences the filter's states; its coefficient glides go on. */
+    void clearStates() noexcept { filter.clearStates(); }
+
     /** The inner filter, for inspection. */
     const TPTFilterSVFPlus<float>& getFilter() const noexcept { return filter; }
 

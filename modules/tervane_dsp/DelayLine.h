@@ -162,6 +162,45 @@ public:
         writtenOutsideWindow = false;
     }
 
+    /** The largest magnitude the line can still give back: in what its write index has passed
+        since the last clear, and in its interpolation state. */
+    SampleType getPeakLevel() const noexcept
+    {
+        auto peak = peakMagnitude (thiranState);
+
+        if (! bufferClear)
+            for (size_t ch = 0; ch < numRingChannels; ++ch)
+                forEachWrittenRun (ch, [&peak] (SampleType* run, int length)
+                                   { peak = jmax (peak, peakMagnitude (run, (size_t) length)); });
+
+        return peak;
+    }
+
+    /** Silences the ring and the interpolation state, and keeps the indices, the delay and the
+        freeze state: what a long enough run of silence would have left. */
+    void clearSound() noexcept
+    {
+        std::fill (thiranState.begin(), thiranState.end(), SampleType (0));
+
+        if (! bufferClear)
+        {
+            for (size_t ch = 0; ch < numRingChannels; ++ch)
+                clearWrittenRegion (ch);
+
+            bufferClear = true;
+        }
+
+        std::fill (advancesSinceClear.begin(), advancesSinceClear.end(), 0);
+        writtenOutsideWindow = false;
+    }
+
+    /** Whether an unfreeze cross-fade is still running on some channel. */
+    bool isFadingIn() const noexcept
+    {
+        return std::any_of (unfreezeCounter.begin(), unfreezeCounter.end(), [] (int remaining)
+                            { return remaining != 0; });
+    }
+
     /** Freezing fades the loop seam out; unfreezing cross-fades new input back in slowly. */
     virtual void enableFreezing (bool shouldFreeze)
     {
@@ -449,22 +488,30 @@ protected:
         }
     }
 
-    /** Zeroes the positions from the write index up to where it stood at the last clear. */
-    void clearWrittenRegion (size_t ch) noexcept
+    /** Calls visit (run, length) for the runs of positions from the write index up to where
+        it stood at the last clear: all that can hold anything. */
+    template <typename Visitor>
+    void forEachWrittenRun (size_t ch, Visitor&& visit) const noexcept
     {
         auto* channelRing = getRing ((int) ch);
         const auto count = advancesSinceClear[ch] + 1; // the write index itself may hold a write
 
         if (writtenOutsideWindow || count >= totalSize)
         {
-            std::fill (channelRing, channelRing + totalSize, SampleType (0));
+            visit (channelRing, totalSize);
             return;
         }
 
         const auto start = writePos[ch];
         const auto firstPart = jmin (count, totalSize - start);
-        std::fill (channelRing + start, channelRing + start + firstPart, SampleType (0));
-        std::fill (channelRing, channelRing + (count - firstPart), SampleType (0));
+        visit (channelRing + start, firstPart);
+        visit (channelRing, count - firstPart);
+    }
+
+    void clearWrittenRegion (size_t ch) noexcept
+    {
+        forEachWrittenRun (ch, [] (SampleType* run, int length)
+                           { std::fill (run, run + length, SampleType (0)); });
     }
 
     /** One step down the ring, wrapping below 0 (the same as (index - 1 + totalSize) mod totalSize). */

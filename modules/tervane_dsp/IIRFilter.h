@@ -83,6 +83,17 @@ public:
             std::fill (state.begin(), state.end(), value);
     }
 
+    /** The largest magnitude in the states: what the filter can still put out on silence. */
+    SampleType getPeakState() const noexcept
+    {
+        auto largest = SampleType (0);
+
+        for (const auto& state : channelStates)
+            largest = jmax (largest, peakMagnitude (state));
+
+        return largest;
+    }
+
     SampleType processSample (int channel, SampleType x) noexcept
     {
         if (! isPrepared)

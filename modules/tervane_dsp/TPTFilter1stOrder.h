@@ -70,6 +70,9 @@ public:
         std::fill (s.begin(), s.end(), value);
     }
 
+    /** The largest magnitude in the states: what the filter can still put out on silence. */
+    SampleType getPeakState() const noexcept { return peakMagnitude (s); }
+
     /** The integrator state of a channel; a low-pass whose state equals its input outputs it. */
     SampleType getState (int channel) const noexcept { return s[(size_t) channel]; }
 

@@ -64,6 +64,9 @@ public:
         std::fill (s2.begin(), s2.end(), value);
     }
 
+    /** The largest magnitude in the states: what the filter can still put out on silence. */
+    SampleType getPeakState() const noexcept { return jmax (peakMagnitude (s1), peakMagnitude (s2)); }
+
     SampleType processSample (int channel, SampleType x) noexcept
     {
         SampleType hp, bp, lp;

@@ -99,6 +99,26 @@ public:
             ramp->reset (sampleRate, rampLengthSeconds, numChannels);
     }
 
+    /** Silences the states and leaves the coefficient glides where they are. */
+    void clearStates() noexcept
+    {
+        std::fill (s1.begin(), s1.end(), SampleType (0));
+        std::fill (s2.begin(), s2.end(), SampleType (0));
+    }
+
+    /** The largest magnitude in the states: what the filter can still put out on silence. */
+    SampleType getPeakState() const noexcept { return jmax (peakMagnitude (s1), peakMagnitude (s2)); }
+
+    /** Whether any channel's coefficients are still gliding. */
+    bool isAnyChannelSmoothing() const noexcept
+    {
+        for (int ch = 0; ch < (int) s1.size(); ++ch)
+            if (isSmoothing (ch))
+                return true;
+
+        return false;
+    }
+
     /** Always advances the coefficient glides by one step. */
     SampleType processSample (int channel, SampleType x) noexcept
     {

@@ -33,6 +33,7 @@
 #include "LinearSmoothedValue.h"
 #include "LogSmoothedValue.h"
 #include "LevelRamps.h"
+#include "PeakMagnitude.h"
 #include "TPTFilter1stOrder.h"
 #include "TPTFilterSVF.h"
 #include "TPTFilterSVFPlus.h"

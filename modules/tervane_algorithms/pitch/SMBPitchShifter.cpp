@@ -218,17 +218,20 @@ struct SMBPitchShifter::Pimpl
         return psi;
     }
 
+    /** The largest magnitude in the buffers that carry sound. */
+    float getPeakLevel() const noexcept
+    {
+        return jmax (peakMagnitude (inputFifo), peakMagnitude (outputFifo), peakMagnitude (accumulator));
+    }
+
     /** Whether the buffers that carry sound hold only zeros, so that frames of silent input
         only move the phases on. */
-    bool isSilent() const noexcept
-    {
-        const auto allZero = [] (const std::vector<float>& buffer)
-        {
-            return std::all_of (buffer.begin(), buffer.end(), [] (float x)
-                                { return x == 0.0f; });
-        };
+    bool isSilent() const noexcept { return getPeakLevel() == 0.0f; }
 
-        return allZero (inputFifo) && allZero (outputFifo) && allZero (accumulator);
+    void clearSound() noexcept
+    {
+        for (auto* buffer : { &inputFifo, &outputFifo, &accumulator })
+            std::fill (buffer->begin(), buffer->end(), 0.0f);
     }
 
     /** What processSample() does for numSamples zeros while isSilent(): the frames fall at the
@@ -478,6 +481,17 @@ float SMBPitchShifter::processSample (int channel, float sample) noexcept
         updateParameters();
 
     return channelStates.getUnchecked (channel)->processSample (sample);
+}
+
+float SMBPitchShifter::getPeakLevel (int channel) const noexcept
+{
+    return isPositiveAndBelow (channel, channelStates.size()) ? channelStates.getUnchecked (channel)->getPeakLevel() : 0.0f;
+}
+
+void SMBPitchShifter::clearSound (int channel) noexcept
+{
+    if (isPositiveAndBelow (channel, channelStates.size()))
+        channelStates.getUnchecked (channel)->clearSound();
 }
 
 bool SMBPitchShifter::isSilent (int channel) const noexcept

@@ -39,6 +39,13 @@ public:
     /** One sample in, one sample out. Returns 0 until prepare() has been called. */
     float processSample (int channel, float sample) noexcept;
 
+    /** The largest magnitude in the channel's input, output and overlap buffers. */
+    float getPeakLevel (int channel) const noexcept;
+
+    /** Silences the channel's input, output and overlap buffers; the hop position and every
+        bin's phase are kept, as a long enough run of silence would have left them. */
+    void clearSound (int channel) noexcept;
+
     /** Whether the channel holds no sound: its input, output and overlap buffers are all
         zeros. Reads the whole frame, so call it rarely. */
     bool isSilent (int channel) const noexcept;
