@@ -527,6 +527,7 @@ void NimbraNimbraAudioProcessor::processWetPath (juce::dsp::AudioBlock<float> bl
 
     diffusionMixer.pushDrySamples (block, 1.0f);
     diffuser.process (block);
+    diffuserOutputPeak = peakOf (block);
     diffusionMixer.mixWetSamples (block);
 
     reverb.process (block);
@@ -567,15 +568,21 @@ void NimbraNimbraAudioProcessor::skipWetPath (juce::dsp::AudioBlock<float> block
     reverb.skipSilence ((int) block.getNumSamples());
 }
 
-float NimbraNimbraAudioProcessor::getWetPathPeakLevel() const noexcept
+bool NimbraNimbraAudioProcessor::isWetPathQuieterThan (float level) const noexcept
 {
-    return std::max ({ lowCutFilter.getPeakState(),
-                       diffuser.getPeakLevel(),
-                       reverb.getPeakLevel(),
-                       highCutFilter.getPeakState(),
-                       lowCutPostFilter.getPeakState(),
-                       lowShelfFilter.getPeakState(),
-                       highShelfFilter.getPeakState() });
+    // What the diffuser and the tank put out just now tells, at no cost, that they still ring;
+    // only then is all they hold read (the oldest of it is louder still in a falling tail).
+    if (! (diffuserOutputPeak < level) || ! (reverb.getLevelLimiter().getLevel() < level * level))
+        return false;
+
+    return diffuser.getPeakLevel() < level
+           && reverb.getPeakLevel() < level
+           && std::max ({ lowCutFilter.getPeakState(),
+                          highCutFilter.getPeakState(),
+                          lowCutPostFilter.getPeakState(),
+                          lowShelfFilter.getPeakState(),
+                          highShelfFilter.getPeakState() })
+                  < level;
 }
 
 void NimbraNimbraAudioProcessor::clearWetPathSound() noexcept
@@ -622,7 +629,7 @@ void NimbraNimbraAudioProcessor::processSlice (juce::dsp::AudioBlock<float> bloc
     {
         processWetPath (block);
 
-        if (wetPathSilence.blockProcessed (inputSilent, peakOf (block), numSamples) && getWetPathPeakLevel() < WetPathSilence::quietLevel)
+        if (wetPathSilence.blockProcessed (inputSilent, peakOf (block), numSamples) && isWetPathQuieterThan (WetPathSilence::quietLevel))
         {
             // What is left lies below -140 dBFS: cleared here whether or not skipping is
             // allowed, so that the output is the same either way.

@@ -142,10 +142,11 @@ private:
     void processWetPath (juce::dsp::AudioBlock<float> block);
     void skipWetPath (juce::dsp::AudioBlock<float> block);
     bool canSkipWetPath() const noexcept;
-    float getWetPathPeakLevel() const noexcept;
+    bool isWetPathQuieterThan (float level) const noexcept;
     void clearWetPathSound() noexcept;
 
     WetPathSilence wetPathSilence;
+    float diffuserOutputPeak = 0.0f; // of the last block processed in full
     bool silenceSkippingAllowed = true;
     juce::int64 skippedSlices = 0;
 
