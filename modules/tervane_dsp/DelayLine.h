@@ -145,21 +145,8 @@ public:
     {
         std::fill (readPos.begin(), readPos.end(), 0);
         std::fill (unfreezeCounter.begin(), unfreezeCounter.end(), 0);
-        std::fill (thiranState.begin(), thiranState.end(), SampleType (0));
-
-        if (! bufferClear)
-        {
-            // Only the positions the write index has passed since the last clear can hold
-            // anything, so a reset on the audio thread costs what was written, not the capacity.
-            for (size_t ch = 0; ch < numRingChannels; ++ch)
-                clearWrittenRegion (ch);
-
-            bufferClear = true;
-        }
-
+        clearSound(); // before the write index moves: it marks what was written
         std::fill (writePos.begin(), writePos.end(), 0);
-        std::fill (advancesSinceClear.begin(), advancesSinceClear.end(), 0);
-        writtenOutsideWindow = false;
     }
 
     /** The largest magnitude the line can still give back: in what its write index has passed
@@ -184,6 +171,8 @@ public:
 
         if (! bufferClear)
         {
+            // Only the positions the write index has passed since the last clear can hold
+            // anything, so a clear on the audio thread costs what was written, not the capacity.
             for (size_t ch = 0; ch < numRingChannels; ++ch)
                 clearWrittenRegion (ch);
 
