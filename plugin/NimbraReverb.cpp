@@ -428,15 +428,21 @@ void NimbraReverbV1::processSamples (float* left, float* right, int numSamples) 
 }
 
 //==============================================================================
+template <typename Reverb, typename Visitor>
+void NimbraReverbV1::forEachLine (Reverb& reverb, Visitor&& visit)
+{
+    for (auto* line : { &reverb.inputAllPass1.line, &reverb.inputAllPass2.line, &reverb.inputAllPass3.line, &reverb.inputAllPass4.line, &reverb.leftDelay1, &reverb.leftAllPass.line, &reverb.leftDelay2, &reverb.rightDelay1, &reverb.rightAllPass.line, &reverb.rightDelay2, &reverb.shimmerAllPass1.line, &reverb.shimmerAllPass2.line, &reverb.shimmerAllPass3.line, &reverb.shimmerAllPass4.line })
+        visit (*line);
+
+    for (auto* line : { &reverb.leftModulatedAllPass.line, &reverb.rightModulatedAllPass.line })
+        visit (*line);
+}
+
 float NimbraReverbV1::getPeakLevel() const noexcept
 {
     auto peak = juce::jmax (std::abs (bandwidthState), std::abs (leftDampingState), std::abs (rightDampingState));
-
-    for (const auto* line : { &inputAllPass1.line, &inputAllPass2.line, &inputAllPass3.line, &inputAllPass4.line, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2, &shimmerAllPass1.line, &shimmerAllPass2.line, &shimmerAllPass3.line, &shimmerAllPass4.line })
-        peak = juce::jmax (peak, line->getPeakLevel());
-
-    for (const auto* line : { &leftModulatedAllPass.line, &rightModulatedAllPass.line })
-        peak = juce::jmax (peak, line->getPeakLevel());
+    forEachLine (*this, [&peak] (const auto& line)
+                 { peak = juce::jmax (peak, line.getPeakLevel()); });
 
     return std::max ({ peak,
                        shimmerBBD.getPeakLevel(),
@@ -450,12 +456,8 @@ float NimbraReverbV1::getPeakLevel() const noexcept
 void NimbraReverbV1::clearSound() noexcept
 {
     bandwidthState = leftDampingState = rightDampingState = 0.0f;
-
-    for (auto* line : { &inputAllPass1.line, &inputAllPass2.line, &inputAllPass3.line, &inputAllPass4.line, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2, &shimmerAllPass1.line, &shimmerAllPass2.line, &shimmerAllPass3.line, &shimmerAllPass4.line })
-        line->clearSound();
-
-    for (auto* line : { &leftModulatedAllPass.line, &rightModulatedAllPass.line })
-        line->clearSound();
+    forEachLine (*this, [] (auto& line)
+                 { line.clearSound(); });
 
     shimmerBBD.clearSound();
     pitchShifter.clearSound (0);
@@ -470,15 +472,11 @@ bool NimbraReverbV1::canSkipSilence() const noexcept
     if (! prepared || shimmerBBD.addsNoise())
         return false;
 
-    for (const auto* line : { &inputAllPass1.line, &inputAllPass2.line, &inputAllPass3.line, &inputAllPass4.line, &leftDelay1, &leftAllPass.line, &leftDelay2, &rightDelay1, &rightAllPass.line, &rightDelay2, &shimmerAllPass1.line, &shimmerAllPass2.line, &shimmerAllPass3.line, &shimmerAllPass4.line })
-        if (line->isFrozen() || line->isFadingIn())
-            return false;
+    auto still = true;
+    forEachLine (*this, [&still] (const auto& line)
+                 { still = still && ! line.isFrozen() && ! line.isFadingIn(); });
 
-    for (const auto* line : { &leftModulatedAllPass.line, &rightModulatedAllPass.line })
-        if (line->isFrozen() || line->isFadingIn())
-            return false;
-
-    return true;
+    return still;
 }
 
 void NimbraReverbV1::skipSilence (int numSamples) noexcept

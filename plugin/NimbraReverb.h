@@ -147,6 +147,11 @@ private:
     /** One sample of the input's bandwidth filter and four all-passes. */
     float inputDiffusion (float input, float shimmerReturn) noexcept;
 
+    /** Calls visit (line) for every line of the tank and of the shimmer branch; const or not
+        as the reverb passed in. */
+    template <typename Reverb, typename Visitor>
+    static void forEachLine (Reverb& reverb, Visitor&& visit);
+
     float leftOutputSum() const noexcept;
     float rightOutputSum() const noexcept;
 

@@ -521,13 +521,17 @@ void NimbraNimbraAudioProcessor::generateDrone (int numChannels, int numSamples,
     }
 }
 
-void NimbraNimbraAudioProcessor::processWetPath (juce::dsp::AudioBlock<float> block)
+void NimbraNimbraAudioProcessor::processWetPath (juce::dsp::AudioBlock<float> block, bool inputSilent)
 {
     lowCutFilter.process (block);
 
     diffusionMixer.pushDrySamples (block, 1.0f);
     diffuser.process (block);
-    diffuserOutputPeak = peakOf (block);
+
+    // Only a silent input can lead to a scan for silence, which asks for this.
+    if (inputSilent)
+        diffuserOutputPeak = peakOf (block);
+
     diffusionMixer.mixWetSamples (block);
 
     reverb.process (block);
@@ -627,7 +631,7 @@ void NimbraNimbraAudioProcessor::processSlice (juce::dsp::AudioBlock<float> bloc
     }
     else
     {
-        processWetPath (block);
+        processWetPath (block, inputSilent);
 
         if (wetPathSilence.blockProcessed (inputSilent, peakOf (block), numSamples) && isWetPathQuieterThan (WetPathSilence::quietLevel))
         {

@@ -139,7 +139,7 @@ private:
     void generateDrone (int numChannels, int numSamples, bool serveBurst);
 
     // The wet path from the low cut to the shelves, for the silence skip.
-    void processWetPath (juce::dsp::AudioBlock<float> block);
+    void processWetPath (juce::dsp::AudioBlock<float> block, bool inputSilent);
     void skipWetPath (juce::dsp::AudioBlock<float> block);
     bool canSkipWetPath() const noexcept;
     bool isWetPathQuieterThan (float level) const noexcept;
